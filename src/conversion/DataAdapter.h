@@ -1,0 +1,37 @@
+#ifndef VELMORA_CONVERSION_DATAADAPTER_H
+#define VELMORA_CONVERSION_DATAADAPTER_H
+
+#include <tango.h>
+
+#include "gateway/Status.h"
+#include "platform/mex_api.h"
+#include "registry/DevRepository.h"
+
+// Conversion between MATLAB arrays and the Tango library's value containers, driven by the type
+// codes cached in the device descriptor. Every failure is recorded as a new error stack.
+class DataAdapter {
+ public:
+  static int init();
+  static void cleanup();
+  static DataAdapter* instance() { return instance_; }
+
+  // A MATLAB value into the argument of command `cmd_index` of `device`.
+  int encode_argin(DeviceDesc* device, int cmd_index, const mxArray* value, Tango::DeviceData& argin);
+  // The result of command `cmd_index` into a new array (null for DevVoid); the caller owns it.
+  int decode_argout(DeviceDesc* device, int cmd_index, Tango::DeviceData& argout, mxArray*& value);
+  // A MATLAB value into `attr` for writing attribute `attr_index` (scalars only).
+  int encode_attr(DeviceDesc* device, int attr_index, const mxArray* value, Tango::DeviceAttribute& attr);
+  // A value read for attribute `attr_index` into a new array; the caller owns it.
+  int decode_attr(DeviceDesc* device, int attr_index, Tango::DeviceAttribute& attr, mxArray*& value);
+
+  virtual ~DataAdapter() = default;
+
+ private:
+  DataAdapter() = default;
+  DataAdapter(const DataAdapter&) = delete;
+  DataAdapter& operator=(const DataAdapter&) = delete;
+
+  static DataAdapter* instance_;
+};
+
+#endif

@@ -1,0 +1,22 @@
+#ifndef VELMORA_GATEWAY_MEXFILE_H
+#define VELMORA_GATEWAY_MEXFILE_H
+
+#include "gateway/MexArgs.h"
+#include "gateway/Status.h"
+
+// Life cycle of the MEX file and dispatch of the command tag. Static members only.
+class MexFile {
+ public:
+  static int init();
+  static void cleanup();
+  static void version();
+  static void exec(int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs);
+
+  static int initialized;
+  static const char* const kMEX_VERSION;
+  static MexArgs args;
+
+  MexFile() = delete;
+};
+
+#endif

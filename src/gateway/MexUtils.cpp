@@ -1,0 +1,176 @@
+#include "gateway/MexUtils.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+
+#include "gateway/MexFile.h"
+#include "platform/mex_owner.h"
+
+namespace {
+
+const char* const lkTANGO_GERR_CODE = "tango_error";
+const char* const lkTANGO_GERR_STACK = "tango_error_stack";
+
+const char* const lk_stack_fields[] = {"reason", "desc", "origin", "severity", "severity_str"};
+constexpr int kStackFieldCount = 5;
+
+const char* severity_name(int severity) {
+  switch (severity) {
+    case Tango::WARN: return "Warning";
+    case Tango::ERR: return "Error";
+    case Tango::PANIC: return "Panic";
+    default: return "Unknown";
+  }
+}
+
+}  // namespace
+
+MexUtils* MexUtils::instance_ = nullptr;
+
+int MexUtils::init() {
+  if (instance_ == nullptr) instance_ = new (std::nothrow) MexUtils;
+  return instance_ != nullptr ? kNoError : kError;
+}
+
+void MexUtils::cleanup() {
+  delete instance_;
+  instance_ = nullptr;
+}
+
+MexUtils::MexUtils() {
+  code_ = mxCreateDoubleMatrix(1, 1, mxREAL);
+  if (code_ != nullptr) {
+    platform::set_name(code_, lkTANGO_GERR_CODE);
+    mexMakeArrayPersistent(code_);
+    reset_error();
+  }
+}
+
+MexUtils::~MexUtils() {
+  if (code_ != nullptr) mxDestroyArray(code_);
+}
+
+void MexUtils::fill(CORBA::ULong index, const char* reason, const char* desc, const char* origin,
+                    Tango::ErrSeverity severity) {
+  Tango::DevError& entry = error_.errors[index];
+  entry.severity = severity;
+  entry.reason = CORBA::string_dup(reason);
+  entry.desc = CORBA::string_dup(desc);
+  entry.origin = CORBA::string_dup(origin);
+}
+
+void MexUtils::set_error(const char* reason, const char* desc, const char* origin,
+                         Tango::ErrSeverity severity) {
+  reset_error();
+  set_global_error_code(-1);
+  error_.errors.length(1);
+  fill(0, reason, desc, origin, severity);
+}
+
+void MexUtils::set_error(const std::string& reason, const std::string& desc,
+                         const std::string& origin, Tango::ErrSeverity severity) {
+  set_error(reason.c_str(), desc.c_str(), origin.c_str(), severity);
+}
+
+void MexUtils::set_error(const Tango::DevFailed& e) {
+  reset_error();
+  set_global_error_code(-1);
+  push_error(e);
+}
+
+void MexUtils::push_error(const char* reason, const char* desc, const char* origin,
+                          Tango::ErrSeverity severity) {
+  const CORBA::ULong n = error_.errors.length();
+  error_.errors.length(n + 1);
+  fill(n, reason, desc, origin, severity);
+}
+
+void MexUtils::push_error(const std::string& reason, const std::string& desc,
+                          const std::string& origin, Tango::ErrSeverity severity) {
+  push_error(reason.c_str(), desc.c_str(), origin.c_str(), severity);
+}
+
+void MexUtils::push_error(const Tango::DevFailed& e) {
+  const CORBA::ULong n = error_.errors.length();
+  const CORBA::ULong k = e.errors.length();
+  error_.errors.length(n + k);
+  for (CORBA::ULong i = 0; i < k; ++i) {
+    const Tango::DevError& from = e.errors[i];
+    fill(n + i, from.reason.in(), from.desc.in(), from.origin.in(), from.severity);
+  }
+}
+
+void MexUtils::reset_error() {
+  set_global_error_code(0);
+  error_.errors.length(0);
+}
+
+int MexUtils::set_global_error_code(int code) {
+  if (code_ == nullptr) return kError;
+  *mxGetPr(code_) = static_cast<double>(code);
+  return kNoError;
+}
+
+int MexUtils::error_code() {
+  if (code_ == nullptr) return kError;
+  mxArray* code = new_double(*mxGetPr(code_));
+  if (code == nullptr) return kError;
+  return MexFile::args.set_output_array(0, code, 1);
+}
+
+int MexUtils::error_stack() {
+  const CORBA::ULong n = error_.errors.length();
+  ArrayPtr stack(new_structs(n, kStackFieldCount, lk_stack_fields));
+  if (!stack) return kError;
+  platform::set_name(stack.get(), lkTANGO_GERR_STACK);
+  for (CORBA::ULong i = 0; i < n; ++i) {
+    const Tango::DevError& entry = error_.errors[i];
+    mxArray* fields[kStackFieldCount] = {
+        mxCreateString(entry.reason.in()), mxCreateString(entry.desc.in()),
+        mxCreateString(entry.origin.in()), new_double(static_cast<double>(entry.severity)),
+        mxCreateString(severity_name(entry.severity))};
+    bool complete = true;
+    for (mxArray* f : fields) complete = complete && f != nullptr;
+    if (!complete) {
+      // Reporting half an entry would hide which text was lost: give up on the whole answer and keep
+      // the stack as it is, as when the struct itself cannot be made.
+      for (mxArray* f : fields)
+        if (f != nullptr) mxDestroyArray(f);
+      return kError;
+    }
+    for (int f = 0; f < kStackFieldCount; ++f) mxSetFieldByNumber(stack.get(), i, f, fields[f]);
+  }
+  if (MexFile::args.set_output_array(0, stack.get(), 1) != kNoError) return kError;
+  stack.release();
+  return kNoError;
+}
+
+void MexUtils::notify(const char* format, ...) {
+  static char notify_str[512];
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int needed = std::vsnprintf(notify_str, sizeof notify_str, format, args);
+  va_end(args);
+  if (needed <= 0) {
+    va_end(again);
+    return;
+  }
+  if (static_cast<size_t>(needed) < sizeof notify_str) {
+    va_end(again);
+    mexPrintf("%s", notify_str);
+    return;
+  }
+  std::unique_ptr<char[]> text(new (std::nothrow) char[static_cast<size_t>(needed) + 1]);
+  if (text) {
+    std::vsnprintf(text.get(), static_cast<size_t>(needed) + 1, format, again);
+    mexPrintf("%s", text.get());
+  }
+  va_end(again);
+}
+
+void MexUtils::notify(const std::string& text) {
+  if (!text.empty()) mexPrintf("%s", text.c_str());
+}

@@ -1,0 +1,5 @@
+#include "gateway/MexFile.h"
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  MexFile::exec(nlhs, plhs, nrhs, prhs);
+}

@@ -1,0 +1,47 @@
+#include "operations/Velmora.h"
+
+#include "conversion/DataAdapter.h"
+#include "operations/HandlerFrame.h"
+#include "registry/DevRepository.h"
+
+Velmora* Velmora::instance_ = nullptr;
+
+int Velmora::init() {
+  if (instance_ != nullptr) return kNoError;
+  if (DevRepository::init() == kError) return kError;
+  if (DataAdapter::init() == kError) return kError;
+  instance_ = new (std::nothrow) Velmora;
+  return instance_ != nullptr ? kNoError : kError;
+}
+
+void Velmora::cleanup() {
+  DataAdapter::cleanup();
+  DevRepository::cleanup();
+  delete instance_;
+  instance_ = nullptr;
+}
+
+int Velmora::tango_version() {
+  HandlerFrame frame("tango_version");
+  ArrayPtr version(mxCreateString("2.1.1"));
+  if (!version) return frame.out_of_memory("mxCreateString");
+  return frame.done(std::move(version));
+}
+
+int Velmora::open_device() {
+  HandlerFrame frame("open_device");
+  if (!frame.read_device()) return frame.fail();
+  if (frame.find_device("failed to open device " + frame.device_name()) == nullptr) return frame.fail();
+  return kNoError;
+}
+
+int Velmora::close_device() {
+  HandlerFrame frame("close_device");
+  if (!frame.read_device()) return frame.fail();
+  // Closing a device that was never opened is silent: there is nothing left to release.
+  if (DevRepository::instance()->remove_device(frame.device_name()) != kNoError) {
+    frame.push("device not found", "failed to close device " + frame.device_name());
+    return frame.fail();
+  }
+  return kNoError;
+}

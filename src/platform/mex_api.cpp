@@ -1,0 +1,53 @@
+#include "platform/mex_api.h"
+
+#include <cstring>
+
+namespace platform {
+
+void set_name(mxArray* array, const char* name) {
+#if defined(VELMORA_HAVE_MXSETNAME)
+  mxSetName(array, name);
+#else
+  (void)array;
+  (void)name;
+#endif
+}
+
+namespace {
+
+template <class T>
+void copy_truth(const void* data, mxLogical* out, size_t count) {
+  const T* in = static_cast<const T*>(data);
+  for (size_t i = 0; i < count; ++i) out[i] = in[i] != 0;
+}
+
+}  // namespace
+
+mxArray* make_logical(mxArray* array) {
+  if (array == nullptr) return nullptr;
+  const size_t m = mxGetM(array);
+  const size_t n = mxGetN(array);
+  mxArray* logical = mxCreateLogicalMatrix(m, n);
+  if (logical == nullptr) return nullptr;
+  mxLogical* out = static_cast<mxLogical*>(mxGetData(logical));
+  const void* in = mxGetData(array);
+  const size_t count = m * n;
+  switch (mxGetClassID(array)) {
+    case mxLOGICAL_CLASS: if (count) std::memcpy(out, in, count * sizeof(mxLogical)); break;
+    case mxDOUBLE_CLASS: copy_truth<double>(in, out, count); break;
+    case mxSINGLE_CLASS: copy_truth<float>(in, out, count); break;
+    case mxINT8_CLASS: copy_truth<int8_t>(in, out, count); break;
+    case mxUINT8_CLASS: copy_truth<uint8_t>(in, out, count); break;
+    case mxINT16_CLASS: copy_truth<int16_t>(in, out, count); break;
+    case mxUINT16_CLASS: copy_truth<uint16_t>(in, out, count); break;
+    case mxINT32_CLASS: copy_truth<int32_t>(in, out, count); break;
+    case mxUINT32_CLASS: copy_truth<uint32_t>(in, out, count); break;
+    case mxINT64_CLASS: copy_truth<int64_t>(in, out, count); break;
+    case mxUINT64_CLASS: copy_truth<uint64_t>(in, out, count); break;
+    default: break;  // no numeric content: every element stays false
+  }
+  mxDestroyArray(array);
+  return logical;
+}
+
+}  // namespace platform

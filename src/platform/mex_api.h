@@ -1,0 +1,27 @@
+// The one include for MATLAB's external interface, whichever host we are built for.
+//
+// Octave: its include root is on the path and we name the header through its folder. Putting the
+// octave/ folder itself on the path would let Octave's utils.h shadow the Tango library's.
+// MATLAB and our own test host both provide a plain "mex.h" on the include path.
+#ifndef VELMORA_PLATFORM_MEX_API_H
+#define VELMORA_PLATFORM_MEX_API_H
+
+#if defined(VELMORA_HOST_OCTAVE)
+#include <octave/mex.h>
+#else
+#include "mex.h"
+#endif
+
+namespace platform {
+
+// A name is only a label for the array. Current hosts dropped mxSetName, so naming is a no-op there.
+void set_name(mxArray* array, const char* name);
+
+// Hosts dropped mxSetLogical too: instead of marking `array` as logical in place, this returns a new
+// logical array of the same shape whose elements are true where `array`'s are not 0, and destroys
+// `array`. Returns null (and leaves `array` alone) when the new array cannot be created.
+mxArray* make_logical(mxArray* array);
+
+}  // namespace platform
+
+#endif

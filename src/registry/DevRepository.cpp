@@ -1,0 +1,163 @@
+#include "registry/DevRepository.h"
+
+#include <memory>
+
+#include "gateway/MexUtils.h"
+
+// ---- DeviceDesc ------------------------------------------------------------------------------------
+
+DeviceDesc::DeviceDesc(std::string name) : name_(std::move(name)) {}
+
+DeviceDesc::~DeviceDesc() { delete proxy_; }
+
+void DeviceDesc::cmd_list(std::vector<Tango::CommandInfo>* list) {
+  if (list == nullptr) return;
+  std::unique_ptr<std::vector<Tango::CommandInfo>> owned(list);
+  cmd_list_.clear();
+  cmd_list_.resize(list->size());
+  for (size_t i = 0; i < list->size(); ++i) {
+    const Tango::CommandInfo& info = (*list)[i];
+    cmd_list_[i] = {info.cmd_name, static_cast<int>(info.in_type), static_cast<int>(info.out_type)};
+  }
+}
+
+void DeviceDesc::attr_list(std::vector<Tango::AttributeInfo>* list) {
+  if (list == nullptr) return;
+  std::unique_ptr<std::vector<Tango::AttributeInfo>> owned(list);
+  attr_list_.clear();
+  attr_list_.resize(list->size());
+  for (size_t i = 0; i < list->size(); ++i) {
+    const Tango::AttributeInfo& info = (*list)[i];
+    attr_list_[i] = {info.name, static_cast<int>(info.writable), static_cast<int>(info.data_format),
+                     info.data_type};
+  }
+}
+
+namespace {
+
+template <class List>
+int position_of(const List& list, const std::string& name) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+int DeviceDesc::cmd_exists(const std::string& name) const { return position_of(cmd_list_, name); }
+
+int DeviceDesc::attr_exists(const std::string& name) const { return position_of(attr_list_, name); }
+
+bool DeviceDesc::is_attr_writable(int index) const {
+  if (index < 0 || index >= static_cast<int>(attr_list_.size())) return false;
+  const int w = attr_list_[index].writable;
+  return w != Tango::READ && w != Tango::READ_WITH_WRITE;
+}
+
+bool DeviceDesc::is_attr_readable(int index) const {
+  if (index < 0 || index >= static_cast<int>(attr_list_.size())) return false;
+  return attr_list_[index].writable != Tango::WRITE;
+}
+
+// ---- DevRepository ---------------------------------------------------------------------------------
+
+DevRepository* DevRepository::instance_ = nullptr;
+
+int DevRepository::init() {
+  if (instance_ == nullptr) instance_ = new (std::nothrow) DevRepository;
+  return instance_ != nullptr ? kNoError : kError;
+}
+
+void DevRepository::cleanup() {
+  delete instance_;
+  instance_ = nullptr;
+}
+
+DevRepository::~DevRepository() { remove_device("*"); }
+
+namespace {
+
+const char* const kOrigin = "DevRepository::device_desc";
+
+void error(const char* reason, const char* desc) {
+  MexUtils::instance()->set_error(reason, desc, kOrigin, Tango::ERR);
+}
+
+void error(const Tango::DevFailed& e, const std::string& reason, const std::string& desc) {
+  MexUtils::instance()->set_error(e);
+  MexUtils::instance()->push_error(reason, desc, kOrigin, Tango::ERR);
+}
+
+}  // namespace
+
+DeviceDesc* DevRepository::device_desc(const std::string& name) {
+  const DeviceMap::const_iterator found = devices_.find(name);
+  if (found != devices_.end() && found->second != nullptr) return found->second;
+
+  std::unique_ptr<DeviceDesc> desc(new (std::nothrow) DeviceDesc(name));
+  if (!desc) {
+    error("API_MemoryAllocation", "DeviceDesc allocation failed");
+    return nullptr;
+  }
+
+  try {
+    // A null ORB leaves the choice of ORB to the Tango library.
+    std::string device_name(name);
+    desc->proxy_ = new (std::nothrow) Tango::DeviceProxy(device_name, nullptr);
+  } catch (const Tango::DevFailed& e) {
+    error(e, "Tango::DeviceProxy instanciation failed", "failed to create proxy for device " + name);
+    return nullptr;
+  } catch (...) {
+    error("unknown error", "unknown exception caught");
+    return nullptr;
+  }
+  if (desc->proxy_ == nullptr) {
+    error("API_MemoryAllocation", "TangoDevProxy allocation failed");
+    return nullptr;
+  }
+
+  try {
+    desc->cmd_list(desc->proxy_->command_list_query());
+  } catch (const Tango::DevFailed& e) {
+    error(e, "command_list_query failed",
+          "failed to get device commands list (Tango::DevFailed exception caught)");
+    return nullptr;
+  } catch (...) {
+    error("unknown error", "unknown exception caught");
+    return nullptr;
+  }
+
+  try {
+    desc->attr_list(desc->proxy_->attribute_list_query());
+  } catch (const Tango::DevFailed& e) {
+    error(e, "attribute_list_query failed",
+          "failed to get device attributes list (Tango::DevFailed exception caught)");
+    return nullptr;
+  } catch (...) {
+    error("unknown error", "failed to get device attributes list (unknown exception caught)");
+    return nullptr;
+  }
+
+  // An entry may exist with a null descriptor only through a fault of ours; replace it.
+  std::pair<DeviceMap::iterator, bool> inserted = devices_.insert(DeviceMap::value_type(name, nullptr));
+  if (!inserted.second && inserted.first->second != nullptr) {
+    error("internal error", "DeviceMap::insert failed");
+    return nullptr;
+  }
+  inserted.first->second = desc.release();
+  return inserted.first->second;
+}
+
+int DevRepository::remove_device(const std::string& name) {
+  if (name == "*") {
+    for (DeviceMap::value_type& entry : devices_) delete entry.second;
+    devices_.clear();
+    return kNoError;
+  }
+  const DeviceMap::iterator found = devices_.find(name);
+  if (found != devices_.end()) {
+    delete found->second;
+    devices_.erase(found);
+  }
+  return kNoError;
+}

@@ -1,0 +1,90 @@
+#ifndef VELMORA_REGISTRY_DEVREPOSITORY_H
+#define VELMORA_REGISTRY_DEVREPOSITORY_H
+
+#include <tango.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gateway/Status.h"
+
+// One opened device: its name as MATLAB gave it, its proxy and the reduced command and attribute
+// lists read once at opening, so conversions and name checks need not ask the device again.
+class DeviceDesc {
+ public:
+  struct MinCmdInfo {
+    std::string name;
+    int in_type = 0;
+    int out_type = 0;
+  };
+  struct MinAttrInfo {
+    std::string name;
+    int writable = 0;
+    int data_format = 0;
+    int data_type = 0;
+  };
+
+  explicit DeviceDesc(std::string name);
+  virtual ~DeviceDesc();
+
+  const std::string& name() const { return name_; }
+  Tango::DeviceProxy* proxy() const { return proxy_; }
+  const std::vector<MinCmdInfo>& cmd_list() const { return cmd_list_; }
+  const std::vector<MinAttrInfo>& attr_list() const { return attr_list_; }
+
+  // Take over a list that the Tango library allocated: copy what we keep, delete the list.
+  void cmd_list(std::vector<Tango::CommandInfo>* list);
+  void attr_list(std::vector<Tango::AttributeInfo>* list);
+
+  int cmd_exists(const std::string& name) const;
+  int cmd_exists(const char* name) const { return cmd_exists(std::string(name)); }
+  int attr_exists(const std::string& name) const;
+  int attr_exists(const char* name) const { return attr_exists(std::string(name)); }
+
+  bool is_attr_writable(int index) const;
+  bool is_attr_writable(const std::string& name) const { return is_attr_writable(attr_exists(name)); }
+  bool is_attr_readable(int index) const;
+  bool is_attr_readable(const std::string& name) const { return is_attr_readable(attr_exists(name)); }
+
+ private:
+  friend class DevRepository;  // sets the proxy once it is made
+  DeviceDesc(const DeviceDesc&) = delete;
+  DeviceDesc& operator=(const DeviceDesc&) = delete;
+
+  std::string name_;
+  Tango::DeviceProxy* proxy_ = nullptr;
+  std::vector<MinCmdInfo> cmd_list_;
+  std::vector<MinAttrInfo> attr_list_;
+};
+
+// The opened devices by name, exactly as given: no case folding, so two spellings of one device are
+// two entries with two proxies.
+class DevRepository {
+ public:
+  using DeviceMap = std::map<std::string, DeviceDesc*>;
+
+  static int init();
+  static void cleanup();
+  static DevRepository* instance() { return instance_; }
+
+  // Finds the device or opens it on the spot; null (with the error stack filled) on failure.
+  DeviceDesc* device_desc(const std::string& name);
+  DeviceDesc* device_desc(const char* name) { return device_desc(std::string(name)); }
+
+  // Forgets one device, or every device with "*". A name never opened is ignored.
+  int remove_device(const std::string& name);
+
+  virtual ~DevRepository();
+
+ private:
+  DevRepository() = default;
+  DevRepository(const DevRepository&) = delete;
+  DevRepository& operator=(const DevRepository&) = delete;
+
+  DeviceMap devices_;
+
+  static DevRepository* instance_;
+};
+
+#endif
