@@ -1,6 +1,6 @@
 # Thin wrapper over CMake and the project's scripts.
 BUILD ?= build
-JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 4 ] && n=4; echo $$n)
 
 .PHONY: all build deps test demo bench clean
 

@@ -301,7 +301,14 @@ int decode_string(const Reporter& r, Tango::DeviceData& argout, ArrayPtr& out) {
 
 int decode_state(const Reporter& r, Tango::DeviceData& argout, ArrayPtr& out) {
   Tango::DevState state = Tango::UNKNOWN;
-  if (!(argout >> state)) return r.error("internal error", not_extracted("DevState"));
+  try {
+    if (!(argout >> state)) return r.error("internal error", not_extracted("DevState"));
+  } catch (const CORBA::MARSHAL& e) {
+    // The ORB refuses to extract a state code past the end of the enumeration; such a code is
+    // reported as UNKNOWN like any other code above it.
+    if (e.minor() != omni::MARSHAL_InvalidEnumValue) throw;
+    state = Tango::UNKNOWN;
+  }
   const unsigned code = static_cast<unsigned>(state) > Tango::UNKNOWN ? Tango::UNKNOWN : state;
   out.reset(mxCreateString(Tango::DevStateName[code]));
   return out ? kNoError : r.out_of_memory("mxCreateString");

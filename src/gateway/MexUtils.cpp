@@ -114,9 +114,11 @@ int MexUtils::set_global_error_code(int code) {
 
 int MexUtils::error_code() {
   if (code_ == nullptr) return kError;
-  mxArray* code = new_double(*mxGetPr(code_));
-  if (code == nullptr) return kError;
-  return MexFile::args.set_output_array(0, code, 1);
+  ArrayPtr code(new_double(*mxGetPr(code_)));
+  if (!code) return kError;
+  if (MexFile::args.set_output_array(0, code.get(), 1) != kNoError) return kError;
+  code.release();
+  return kNoError;
 }
 
 int MexUtils::error_stack() {

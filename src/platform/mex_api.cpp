@@ -1,5 +1,6 @@
 #include "platform/mex_api.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace platform {

@@ -1,0 +1,34 @@
+# shellcheck shell=bash
+# Shared by scripts/up, scripts/down and scripts/env: the repo root, the run folder a
+# call means, and the pids file that records what up started.
+# pids file: one line per process, "NAME PID STARTTIME"; STARTTIME is field 22 of
+# /proc/PID/stat, so a PID the kernel has since given to another process is never ours.
+
+VELMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# resolve_run_dir [DIR] -> absolute path (default build/run under the repo root)
+resolve_run_dir() {
+  realpath -m -- "${1:-$VELMORA_ROOT/build/run}"
+}
+
+# proc_field PID -> "STATE STARTTIME" of a live process; fails when there is none.
+proc_field() {
+  local stat fields
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  # Drop "pid (comm) " first: comm may contain spaces or parentheses.
+  read -ra fields <<<"${stat##*) }"
+  echo "${fields[0]} ${fields[19]}"
+}
+
+proc_starttime() {
+  local f
+  f=$(proc_field "$1") || return 1
+  echo "${f#* }"
+}
+
+# recorded_alive PID STARTTIME: is this still the process we started (and not a zombie)?
+recorded_alive() {
+  local f
+  f=$(proc_field "$1") || return 1
+  [ "${f% *}" != Z ] && [ "${f#* }" = "$2" ]
+}

@@ -1,0 +1,347 @@
+#!/usr/bin/python3
+"""The local control system as its users see it.
+
+Brings the control system up with scripts/up in temporary run folders (two at once, to
+show that runs on one machine do not collide, then one without database), reads it with
+PyTango, and checks that scripts/down leaves none of the recorded processes running.
+
+Run with Debian's /usr/bin/python3 (it has PyTango). Needs the fixture server built
+(`make`, or VELMORA_FIXTURE_BIN). Ends with the line "N passed, N failed".
+
+`test_controlsystem.py --probe` is the client half: run in the environment of one run
+folder, it reads the devices and prints what it saw as JSON.
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+SCRIPTS = os.path.join(ROOT, "scripts")
+PYTHON = "/usr/bin/python3"
+
+
+# ---- client half ---------------------------------------------------------------------
+
+def probe():
+    import tango
+
+    def attr(dev, name):
+        try:
+            a = dev.read_attribute(name)
+        except tango.DevFailed as e:
+            return {"error": e.args[0].reason}
+        v = a.value
+        if hasattr(v, "tolist"):
+            v = v.tolist()
+        elif isinstance(v, tuple):
+            v = [list(r) if isinstance(r, tuple) else r for r in v]
+        elif isinstance(v, tango.DevState):
+            v = int(v)
+        return {"quality": str(a.quality), "value": v, "dim": [a.dim_x, a.dim_y]}
+
+    def failure(call):
+        try:
+            call()
+        except tango.DevFailed as e:
+            return e.args[0].reason
+        return None
+
+    def fixture(name):
+        dev = tango.DeviceProxy(name)
+        seen = {a: attr(dev, a) for a in (
+            "alarm_scalar", "invalid_scalar", "valid_scalar", "short_image_ro",
+            "long_image_ro", "double_image_ro", "string_image_ro", "long_spectrum_ro")}
+        big = dev.read_attribute("big_double_image").value
+        seen["big_double_image"] = {"shape": list(big.shape),
+                                    "pixels": [big[0, 250], big[1, 2], big[250, 250]]}
+        seen["StateCode(11)"] = str(dev.command_inout("StateCode", 11))
+        # Codes above 13 are not in the enumeration: what matters here is that the
+        # server answers (PyTango hands back None) and keeps serving.
+        seen["StateCode(20) fails"] = failure(lambda: dev.command_inout("StateCode", 20))
+        dev.command_inout("SetStateCode", 20)
+        seen["state_code after SetStateCode(20)"] = attr(dev, "state_code")["value"]
+        seen["State"] = str(dev.state())
+        return seen
+
+    def broken(name):
+        dev = tango.DeviceProxy(name)  # the proxy itself must still be made
+        return {
+            "attribute_list_query fails": failure(dev.attribute_list_query),
+            "commands": sorted(c.cmd_name for c in dev.command_list_query()),
+            "valid_scalar": attr(dev, "valid_scalar").get("value"),
+        }
+
+    env = os.environ
+    out = {
+        "tt_nodb": attr(tango.DeviceProxy(env["VELMORA_TT_NODB"]), "double_scalar"),
+        "fix_nodb": fixture(env["VELMORA_FIX_NODB"]),
+        "broken_nodb": broken(env["VELMORA_BROKEN_NODB"]),
+    }
+    if "VELMORA_TT_DB" in env:
+        out["tt_db"] = attr(tango.DeviceProxy(env["VELMORA_TT_DB"]), "double_scalar")
+        out["fix_db"] = attr(tango.DeviceProxy(env["VELMORA_FIX_DB"]), "alarm_scalar")
+        out["broken_db"] = broken(env["VELMORA_BROKEN_DB"])
+    print(json.dumps(out))
+
+
+# ---- driver --------------------------------------------------------------------------
+
+passed = 0
+failed = 0
+
+
+def check(name, ok, detail=""):
+    global passed, failed
+    if ok:
+        passed += 1
+        print("ok   - " + name)
+    else:
+        failed += 1
+        print("FAIL - %s%s" % (name, ": " + detail if detail else ""))
+
+
+def run_script(name, *args, env=None):
+    return subprocess.run([os.path.join(SCRIPTS, name)] + list(args), env=env,
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True)
+
+
+def read_env(run):
+    values = {}
+    with open(os.path.join(run, "env")) as f:
+        for line in f:
+            if line.startswith("export "):
+                k, _, v = line[len("export "):].strip().partition("=")
+                values[k] = v
+    return values
+
+
+def read_pids(run):
+    with open(os.path.join(run, "pids")) as f:
+        return [tuple(line.split()) for line in f if line.strip()]
+
+
+def still_ours(pid, start):
+    try:
+        with open("/proc/%s/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return False
+    return fields[0] != "Z" and fields[19] == start
+
+
+def run_probe(run):
+    env = dict(os.environ)
+    env.pop("TANGO_HOST", None)
+    env.update(read_env(run))
+    r = subprocess.run([PYTHON, os.path.abspath(__file__), "--probe"], env=env,
+                       capture_output=True, text=True, timeout=120)
+    if r.returncode != 0:
+        raise RuntimeError("probe failed in %s:\n%s" % (run, r.stderr[-2000:]))
+    return json.loads(r.stdout)
+
+
+IMAGE = [[1, 2, 3], [4, 5, 6]]
+
+# (what, path in the probe's output, expected)
+FIXTURE_CASES = [
+    ("ALARM quality", ("alarm_scalar", "quality"), "ATTR_ALARM"),
+    ("ALARM value", ("alarm_scalar", "value"), 1.5),
+    ("INVALID quality", ("invalid_scalar", "quality"), "ATTR_INVALID"),
+    ("INVALID carries no value", ("invalid_scalar", "value"), None),
+    ("VALID quality", ("valid_scalar", "quality"), "ATTR_VALID"),
+    ("VALID value", ("valid_scalar", "value"), 3.5),
+    ("short image 3 columns x 2 rows", ("short_image_ro", "dim"), [3, 2]),
+    ("short image rows", ("short_image_ro", "value"), IMAGE),
+    ("long image rows", ("long_image_ro", "value"), IMAGE),
+    ("double image rows", ("double_image_ro", "value"), IMAGE),
+    ("double image dims", ("double_image_ro", "dim"), [3, 2]),
+    ("string image rows", ("string_image_ro", "value"), [["a", "b", "c"], ["d", "e", "f"]]),
+    ("string image dims", ("string_image_ro", "dim"), [3, 2]),
+    ("long spectrum", ("long_spectrum_ro", "value"), [1, 2, 3, 4, 5]),
+    ("big image shape", ("big_double_image", "shape"), [251, 251]),
+    ("big image pixel (i,j) = i*251+j", ("big_double_image", "pixels"), [250.0, 253.0, 63000.0]),
+    ("StateCode(11) is ALARM", ("StateCode(11)",), "ALARM"),
+    ("StateCode(20) answers without DevFailed", ("StateCode(20) fails",), None),
+    ("state_code reads 20 after SetStateCode(20)", ("state_code after SetStateCode(20)",), 20),
+    ("State stays ON after an ALARM read", ("State",), "ON"),
+]
+
+BROKEN_CASES = [
+    ("attribute_list_query raises DevFailed", ("attribute_list_query fails",), "VELMORA_Broken"),
+    ("command_list_query works", ("commands",),
+     ["Init", "SetStateCode", "State", "StateCode", "Status"]),
+    ("attributes still read", ("valid_scalar",), 3.5),
+]
+
+
+def dig(d, path):
+    for p in path:
+        d = d[p]
+    return d
+
+
+def check_cases(prefix, seen, cases):
+    for what, path, expected in cases:
+        try:
+            got = dig(seen, path)
+        except (KeyError, TypeError) as e:
+            check("%s: %s" % (prefix, what), False, "missing %s" % e)
+            continue
+        check("%s: %s" % (prefix, what), got == expected, "got %r, want %r" % (got, expected))
+
+
+def check_reads(label, run, with_db, fixture_cases=True):
+    """Every server of the run answers; fixture_cases adds the fixture's full table."""
+    seen = run_probe(run)
+    tt = seen["tt_nodb"]
+    check(label + " TangoTest without database reads double_scalar",
+          isinstance(tt.get("value"), float), repr(tt))
+    if fixture_cases:
+        check_cases(label + " fixture", seen["fix_nodb"], FIXTURE_CASES)
+        check_cases(label + " broken", seen["broken_nodb"], BROKEN_CASES)
+    else:
+        check(label + " fixture without database answers",
+              seen["fix_nodb"]["alarm_scalar"].get("quality") == "ATTR_ALARM",
+              repr(seen["fix_nodb"]["alarm_scalar"]))
+    if with_db:
+        tt = seen["tt_db"]
+        check(label + " sys/tg_test/1 through TANGO_HOST reads double_scalar",
+              isinstance(tt.get("value"), float), repr(tt))
+        check(label + " fixture registered in the database answers",
+              seen["fix_db"].get("quality") == "ATTR_ALARM", repr(seen["fix_db"]))
+        check_cases(label + " broken in the database", seen["broken_db"], BROKEN_CASES[:1])
+
+
+def check_down(label, run):
+    pids = read_pids(run)
+    r = run_script("down", run)
+    check(label + " down succeeds", r.returncode == 0, r.stderr)
+    left = [p for p in pids if still_ours(p[1], p[2])]
+    check(label + " no recorded process left", not left, repr(left))
+    check(label + " pids file removed", not os.path.exists(os.path.join(run, "pids")))
+    check(label + " env then fails", run_script("env", run).returncode != 0)
+    check(label + " down again is a no-op", run_script("down", run).returncode == 0)
+
+
+def test_two_runs_at_once(tmp):
+    runs = [os.path.join(tmp, "a"), os.path.join(tmp, "b")]
+    results = [None, None]
+
+    def up(i):
+        results[i] = run_script("up", runs[i])
+
+    threads = [threading.Thread(target=up, args=(i,)) for i in range(2)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    for run, r in zip(runs, results):
+        check("up %s with database" % os.path.basename(run), r.returncode == 0, r.stderr[-3000:])
+    if any(r.returncode != 0 for r in results):
+        return runs
+
+    envs = [read_env(r) for r in runs]
+    ports = [{v.split(":")[2].split("/")[0] for k, v in e.items() if k.endswith("_NODB")}
+             | {e["TANGO_HOST"].split(":")[1], e["VELMORA_MYSQL_PORT"]} for e in envs]
+    check("two runs use disjoint ports", not (ports[0] & ports[1]), repr(ports))
+    names = [[p[0] for p in read_pids(r)] for r in runs]
+    check("every server recorded with a name", names[0] == [
+        "tangotest_nodb", "fixture_nodb", "mariadb", "databaseds", "tangotest_db", "fixture_db"],
+        repr(names[0]))
+
+    r = run_script("up", runs[0])
+    check("up refuses a folder that is already up",
+          r.returncode != 0 and "already up" in r.stderr, r.stderr)
+    r = run_script("env", runs[0])
+    check("env prints the run's settings",
+          r.returncode == 0 and "export VELMORA_TT_NODB=" in r.stdout, r.stderr)
+
+    # The fixture's behaviour does not depend on the run: its table is checked once.
+    check_reads("a", runs[0], with_db=True)
+    check_reads("b", runs[1], with_db=True, fixture_cases=False)
+    for run in runs:
+        check_down(os.path.basename(run), run)
+    return []
+
+
+def test_without_database(tmp):
+    run = os.path.join(tmp, "nodb")
+    r = run_script("up", "--no-db", run)
+    check("up --no-db", r.returncode == 0, r.stderr[-3000:])
+    if r.returncode != 0:
+        return [run]
+    env = read_env(run)
+    check("--no-db env has no TANGO_HOST", "TANGO_HOST" not in env, repr(env))
+    check("--no-db starts only the two servers",
+          [p[0] for p in read_pids(run)] == ["tangotest_nodb", "fixture_nodb"])
+    check_reads("nodb", run, with_db=False, fixture_cases=False)
+    check_down("nodb", run)
+    return []
+
+
+FAILING_FIXTURE = """#!/bin/sh
+cp "$VELMORA_TEST_PIDS" "$VELMORA_TEST_SNAPSHOT"
+echo "fixture refusing to start"
+exit 3
+"""
+
+
+def test_failed_start(tmp):
+    run = os.path.join(tmp, "fail")
+    env = dict(os.environ, VELMORA_FIXTURE_BIN=os.path.join(tmp, "missing"))
+    r = run_script("up", "--no-db", run, env=env)
+    check("up without a built fixture fails and names it",
+          r.returncode != 0 and "fixture server not built" in r.stderr, r.stderr)
+
+    fake = os.path.join(tmp, "failing_fixture")
+    with open(fake, "w") as f:
+        f.write(FAILING_FIXTURE)
+    os.chmod(fake, 0o755)
+    snapshot = os.path.join(tmp, "pids_at_failure")
+    env = dict(os.environ, VELMORA_FIXTURE_BIN=fake, VELMORA_TEST_SNAPSHOT=snapshot,
+               VELMORA_TEST_PIDS=os.path.join(run, "pids"))
+    r = run_script("up", run, env=env)
+    check("a server that exits fails up, names it, shows its log",
+          r.returncode != 0 and "fixture_nodb failed" in r.stderr
+          and "fixture refusing to start" in r.stderr, r.stderr)
+    started = []
+    if os.path.exists(snapshot):
+        with open(snapshot) as f:
+            started = [tuple(line.split()) for line in f if line.strip()]
+    check("what was started before is stopped",
+          started and not [p for p in started if still_ours(p[1], p[2])], repr(started))
+    check("nothing left recorded", not os.path.exists(os.path.join(run, "pids")))
+
+
+def main():
+    tmp = tempfile.mkdtemp(prefix="velmora-cs-")
+    leftovers = []
+    try:
+        leftovers += test_two_runs_at_once(tmp)
+        leftovers += test_without_database(tmp)
+        test_failed_start(tmp)
+    except Exception as e:  # a crash is a failure, and must not leave servers running
+        check("test run completes", False, "%s: %s" % (type(e).__name__, e))
+        leftovers = [os.path.join(tmp, d) for d in os.listdir(tmp)]
+    finally:
+        for run in leftovers:
+            if os.path.exists(os.path.join(run, "pids")):
+                run_script("down", run)
+    if failed:
+        print("logs kept in " + tmp)
+    else:
+        shutil.rmtree(tmp, ignore_errors=True)
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["--probe"]:
+        probe()
+    else:
+        sys.exit(main())

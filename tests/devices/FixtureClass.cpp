@@ -1,0 +1,145 @@
+#include "FixtureClass.h"
+#include "FixtureDevice.h"
+
+namespace velmora_fixture {
+
+namespace {
+
+// Every attribute is read-only; each one forwards to its read method on the device.
+using ReadFn = void (FixtureDevice::*)(Tango::Attribute &);
+
+class ScalarAttr : public Tango::Attr
+{
+public:
+    ScalarAttr(const char *name, long type, ReadFn fn)
+        : Tango::Attr(name, type, Tango::READ), fn(fn) {}
+    void read(Tango::DeviceImpl *dev, Tango::Attribute &att) override
+    {
+        (static_cast<FixtureDevice *>(dev)->*fn)(att);
+    }
+
+private:
+    ReadFn fn;
+};
+
+class SpectrumAttr : public Tango::SpectrumAttr
+{
+public:
+    SpectrumAttr(const char *name, long type, long max_x, ReadFn fn)
+        : Tango::SpectrumAttr(name, type, Tango::READ, max_x), fn(fn) {}
+    void read(Tango::DeviceImpl *dev, Tango::Attribute &att) override
+    {
+        (static_cast<FixtureDevice *>(dev)->*fn)(att);
+    }
+
+private:
+    ReadFn fn;
+};
+
+class ImageAttr : public Tango::ImageAttr
+{
+public:
+    ImageAttr(const char *name, long type, long max_x, long max_y, ReadFn fn)
+        : Tango::ImageAttr(name, type, Tango::READ, max_x, max_y), fn(fn) {}
+    void read(Tango::DeviceImpl *dev, Tango::Attribute &att) override
+    {
+        (static_cast<FixtureDevice *>(dev)->*fn)(att);
+    }
+
+private:
+    ReadFn fn;
+};
+
+// StateCode: DevLong in, the DevState with that code out, unchecked, so a client sees
+// what the wire does with codes the enumeration does not have.
+class StateCodeCmd : public Tango::Command
+{
+public:
+    StateCodeCmd()
+        : Tango::Command("StateCode", Tango::DEV_LONG, Tango::DEV_STATE,
+                         "state code", "the DevState with that code", Tango::OPERATOR) {}
+    CORBA::Any *execute(Tango::DeviceImpl *, const CORBA::Any &in_any) override
+    {
+        Tango::DevLong code;
+        extract(in_any, code);
+        return insert(static_cast<Tango::DevState>(code));
+    }
+};
+
+// SetStateCode: sets the value that the state_code attribute reads.
+class SetStateCodeCmd : public Tango::Command
+{
+public:
+    SetStateCodeCmd()
+        : Tango::Command("SetStateCode", Tango::DEV_LONG, Tango::DEV_VOID,
+                         "state code for state_code", "", Tango::OPERATOR) {}
+    CORBA::Any *execute(Tango::DeviceImpl *dev, const CORBA::Any &in_any) override
+    {
+        Tango::DevLong code;
+        extract(in_any, code);
+        static_cast<FixtureDevice *>(dev)->set_state_code(code);
+        return insert();
+    }
+};
+
+} // namespace
+
+FixtureClass *FixtureClass::_instance = nullptr;
+
+FixtureClass::FixtureClass(std::string &name) : Tango::DeviceClass(name) {}
+
+FixtureClass *FixtureClass::init(const char *name)
+{
+    if (_instance == nullptr) {
+        std::string s(name);
+        _instance = new FixtureClass(s);
+    }
+    return _instance;
+}
+
+FixtureClass *FixtureClass::instance()
+{
+    if (_instance == nullptr) {
+        std::cerr << "FixtureClass is not initialised" << std::endl;
+        exit(-1);
+    }
+    return _instance;
+}
+
+void FixtureClass::command_factory()
+{
+    command_list.push_back(new StateCodeCmd());
+    command_list.push_back(new SetStateCodeCmd());
+}
+
+void FixtureClass::attribute_factory(std::vector<Tango::Attr *> &att_list)
+{
+    using D = FixtureDevice;
+    const int big = FixtureDevice::big_side;
+    att_list.push_back(new ScalarAttr("alarm_scalar", Tango::DEV_DOUBLE, &D::read_alarm_scalar));
+    att_list.push_back(new ScalarAttr("invalid_scalar", Tango::DEV_DOUBLE, &D::read_invalid_scalar));
+    att_list.push_back(new ScalarAttr("valid_scalar", Tango::DEV_DOUBLE, &D::read_valid_scalar));
+    att_list.push_back(new ScalarAttr("state_code", Tango::DEV_STATE, &D::read_state_code));
+    att_list.push_back(new ImageAttr("short_image_ro", Tango::DEV_SHORT, 3, 2, &D::read_short_image_ro));
+    att_list.push_back(new ImageAttr("long_image_ro", Tango::DEV_LONG, 3, 2, &D::read_long_image_ro));
+    att_list.push_back(new ImageAttr("double_image_ro", Tango::DEV_DOUBLE, 3, 2, &D::read_double_image_ro));
+    att_list.push_back(new ImageAttr("string_image_ro", Tango::DEV_STRING, 3, 2, &D::read_string_image_ro));
+    att_list.push_back(new ImageAttr("big_double_image", Tango::DEV_DOUBLE, big, big, &D::read_big_double_image));
+    att_list.push_back(new SpectrumAttr("long_spectrum_ro", Tango::DEV_LONG, 5, &D::read_long_spectrum_ro));
+}
+
+void FixtureClass::device_factory(const Tango::DevVarStringArray *devlist_ptr)
+{
+    for (CORBA::ULong i = 0; i < devlist_ptr->length(); ++i) {
+        std::string name((*devlist_ptr)[i].in());
+        FixtureDevice *dev = new FixtureDevice(this, name);
+        device_list.push_back(dev);
+        // Without a database the CORBA object key must be the device name itself.
+        if (Tango::Util::_UseDb && !Tango::Util::_FileDb)
+            export_device(dev);
+        else
+            export_device(dev, dev->get_name().c_str());
+    }
+}
+
+} // namespace velmora_fixture

@@ -1,0 +1,252 @@
+// The test-side controls: counters, faults, captured output, clean-up, and input builders.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "host_state.h"
+
+namespace mexhost {
+
+using namespace detail;
+
+// --- registry ---------------------------------------------------------------------------------
+
+size_t live_arrays() { return state().live; }
+size_t persistent_arrays() { return state().persistent; }
+size_t outstanding_mx_allocations() { return state().allocations.size(); }
+
+bool is_live(const mxArray* a) {
+  const State& s = state();
+  auto it = s.known.find(a);
+  return it != s.known.end() && it->second->alive;
+}
+
+bool is_persistent(const mxArray* a) { return is_live(a) && state().known.at(a)->persistent; }
+
+std::string describe(const mxArray* a) {
+  if (a == nullptr) return "null";
+  const State& s = state();
+  auto it = s.known.find(a);
+  if (it == s.known.end()) return "unknown pointer";
+  return it->second->alive ? what(it->second) : "destroyed " + what(it->second);
+}
+
+namespace {
+
+// Live arrays in no container, oldest first.
+std::vector<mxArray*> roots() {
+  std::vector<mxArray*> out;
+  for (const auto& entry : state().known)
+    if (entry.second->alive && entry.second->parent == nullptr) out.push_back(entry.second);
+  std::sort(out.begin(), out.end(), [](const mxArray* a, const mxArray* b) { return a->serial < b->serial; });
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> live_array_descriptions() {
+  std::vector<std::string> out;
+  for (const mxArray* a : roots()) out.push_back(tagged(a) + (a->persistent ? " persistent" : ""));
+  return out;
+}
+
+void destroy_all_test_arrays() {
+  for (mxArray* a : roots())
+    if (!a->persistent && a->input == 0) kill(a);
+}
+
+void free_all_mx_allocations() {
+  State& s = state();
+  for (const auto& block : s.allocations) std::free(block.first);
+  s.allocations.clear();
+}
+
+std::vector<std::string> violations() { return state().violations; }
+void clear_violations() { state().violations.clear(); }
+
+// --- faults -----------------------------------------------------------------------------------
+
+void fail_creation_at(int n) {
+  State& s = state();
+  s.fail_creation = n > 0 ? s.creations + static_cast<uint64_t>(n) : 0;
+}
+
+void fail_string_at(int n) {
+  State& s = state();
+  s.fail_string = n > 0 ? s.strings + static_cast<uint64_t>(n) : 0;
+}
+
+void fail_call_matlab(bool on) { state().fail_call_matlab = on; }
+
+void count_creations() {
+  State& s = state();
+  s.creation_base = s.creations;
+  s.string_base = s.strings;
+}
+
+void reset_faults() {
+  State& s = state();
+  s.fail_creation = 0;
+  s.fail_string = 0;
+  s.fail_call_matlab = false;
+  count_creations();
+}
+
+int creations_since_reset() {
+  const State& s = state();
+  return static_cast<int>(s.creations - s.creation_base);
+}
+
+int strings_since_reset() {
+  const State& s = state();
+  return static_cast<int>(s.strings - s.string_base);
+}
+
+// --- output, clear, reset ---------------------------------------------------------------------
+
+std::vector<std::string> printed() { return state().printed; }
+std::string printed_text() { return state().printed_text; }
+
+void clear_printed() {
+  state().printed.clear();
+  state().printed_text.clear();
+}
+
+std::vector<std::string> warnings() { return state().warnings; }
+
+void clear_mex() {
+  State& s = state();
+  void (*hook)() = s.exit_hook;
+  s.exit_hook = nullptr;
+  if (hook == nullptr) return;
+  try {
+    hook();
+  } catch (const std::exception& e) {
+    violation(std::string("C++ exception escaped the mexAtExit hook: ") + e.what());
+  } catch (...) {
+    violation("C++ exception escaped the mexAtExit hook");
+  }
+}
+
+bool has_exit_hook() { return state().exit_hook != nullptr; }
+
+void reset() {
+  reset_faults();
+  clear_printed();
+  clear_violations();
+  state().warnings.clear();
+}
+
+Scope::Scope() { reset(); }
+
+Scope::~Scope() {
+  destroy_all_test_arrays();
+  free_all_mx_allocations();
+  reset_faults();
+}
+
+// --- builders ---------------------------------------------------------------------------------
+
+namespace {
+
+mxArray* built(mxArray* a) {
+  if (a == nullptr) throw std::bad_alloc();
+  return a;
+}
+
+mxArray* chars(mwSize rows, mwSize cols, const std::u16string& column_major) {
+  mxArray* a = built(make2(mxCHAR_CLASS, rows, cols));
+  if (!column_major.empty()) std::memcpy(a->re, column_major.data(), column_major.size() * sizeof(mxChar));
+  return a;
+}
+
+std::u16string widen(const std::string& bytes) {
+  std::u16string out;
+  for (unsigned char c : bytes) out += static_cast<char16_t>(c);
+  return out;
+}
+
+}  // namespace
+
+mxArray* double_scalar(double v) {
+  mxArray* a = built(make2(mxDOUBLE_CLASS, 1, 1));
+  *static_cast<double*>(a->re) = v;
+  return a;
+}
+
+mxArray* int16_scalar(int16_t v) {
+  mxArray* a = built(make2(mxINT16_CLASS, 1, 1));
+  *static_cast<int16_t*>(a->re) = v;
+  return a;
+}
+
+mxArray* char_row(const std::string& bytes) { return chars(1, bytes.size(), widen(bytes)); }
+mxArray* char_row(const std::u16string& text) { return chars(1, text.size(), text); }
+
+mxArray* char_array(mwSize rows, mwSize cols, const std::string& column_major_chars) {
+  return char_array(rows, cols, widen(column_major_chars));
+}
+
+mxArray* char_array(mwSize rows, mwSize cols, const std::u16string& column_major_chars) {
+  if (column_major_chars.size() != rows * cols)
+    throw std::invalid_argument("char_array: " + std::to_string(column_major_chars.size()) +
+                                " characters for " + std::to_string(rows) + "x" + std::to_string(cols));
+  return chars(rows, cols, column_major_chars);
+}
+
+mxArray* numeric(mxClassID cls, mwSize m, mwSize n, const void* re, const void* im) {
+  if (!is_numeric(cls) && cls != mxLOGICAL_CLASS)
+    throw std::invalid_argument(std::string("numeric: ") + class_name(cls) + " is not numeric");
+  if (cls == mxLOGICAL_CLASS && im != nullptr) throw std::invalid_argument("numeric: complex logical");
+  mxArray* a = built(make2(cls, m, n, im != nullptr));
+  const size_t bytes = a->numel * element_size(cls);
+  if (re != nullptr && bytes) std::memcpy(a->re, re, bytes);
+  if (im != nullptr && bytes) std::memcpy(a->im, im, bytes);
+  return a;
+}
+
+mxArray* cell_row(const std::vector<mxArray*>& items) {
+  mxArray* a = built(make2(mxCELL_CLASS, 1, items.size()));
+  for (size_t i = 0; i < items.size(); ++i) store(a, i, items[i], "cell_row");
+  return a;
+}
+
+mxArray* struct_1x1(const std::vector<std::pair<std::string, mxArray*>>& fields) {
+  std::vector<std::string> names;
+  for (const auto& field : fields) {
+    if (!valid_field_name(field.first.c_str()) ||
+        std::find(names.begin(), names.end(), field.first) != names.end())
+      throw std::invalid_argument("struct_1x1: bad or repeated field name '" + field.first + "'");
+    names.push_back(field.first);
+  }
+  const mwSize dims[2] = {1, 1};
+  mxArray* a = built(make(mxSTRUCT_CLASS, 2, dims, false, &names));
+  for (size_t f = 0; f < fields.size(); ++f) store(a, f, fields[f].second, "struct_1x1");
+  return a;
+}
+
+std::u16string to_u16string(const mxArray* a) {
+  const mxArray* p = live(a, "to_string");
+  if (p == nullptr || p->cls != mxCHAR_CLASS)
+    throw std::invalid_argument("to_string: not a char array: " + describe(a));
+  const mxChar* c = static_cast<const mxChar*>(p->re);
+  return c ? std::u16string(c, c + p->numel) : std::u16string();
+}
+
+std::string to_string(const mxArray* a) {
+  const std::u16string text = to_u16string(a);
+  return encode(text.data(), text.size());
+}
+
+namespace detail {
+
+void check_values(const mxArray* a, mxClassID cls, bool imag) {
+  const mxArray* p = live(a, "values");
+  if (p == nullptr || p->cls != cls)
+    throw std::invalid_argument(std::string("values<") + class_name(cls) + ">: array is " + describe(a));
+  if (imag && !p->complex) throw std::invalid_argument("imag_values: array is real: " + describe(a));
+}
+
+}  // namespace detail
+
+}  // namespace mexhost
