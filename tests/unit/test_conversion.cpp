@@ -1,0 +1,587 @@
+// Conversion between MATLAB arrays and the Tango library's containers, from values built here: no
+// server is needed. Each table row is one Tango type.
+#include <gmock/gmock.h>
+
+#include <functional>
+
+#include "conversion/DataAdapter.h"
+#include "platform/mex_owner.h"
+#include "support.h"
+
+using namespace unit;
+using mexhost::to_string;
+using mexhost::values;
+
+namespace {
+
+// A descriptor whose command i takes and returns type code i (and a few codes past the table), and
+// whose attributes cover every format and write type the conversions look at.
+std::unique_ptr<DeviceDesc> test_device() {
+  auto desc = std::make_unique<DeviceDesc>("test/conv/1");
+  auto* cmds = new std::vector<Tango::CommandInfo>;
+  for (long code : {0L, 1L, 2L, 3L, 4L, 5L, 6L, 7L, 8L, 9L, 10L, 11L, 12L, 13L, 14L, 15L, 16L, 17L, 18L,
+                    19L, 20L, 23L, 99L}) {
+    Tango::CommandInfo info;
+    info.cmd_name = "c" + std::to_string(code);
+    info.in_type = code;
+    info.out_type = code;
+    cmds->push_back(info);
+  }
+  desc->cmd_list(cmds);
+  auto* attrs = new std::vector<Tango::AttributeInfo>;
+  auto add = [&](const char* name, Tango::AttrWriteType w, Tango::AttrDataFormat f, int type) {
+    Tango::AttributeInfo info;
+    info.name = name;
+    info.writable = w;
+    info.data_format = f;
+    info.data_type = type;
+    attrs->push_back(info);
+  };
+  add("short_ro", Tango::READ, Tango::SCALAR, Tango::DEV_SHORT);
+  add("long_rw", Tango::READ_WRITE, Tango::SCALAR, Tango::DEV_LONG);
+  add("double_rww", Tango::READ_WITH_WRITE, Tango::SCALAR, Tango::DEV_DOUBLE);
+  add("short_spectrum", Tango::READ, Tango::SPECTRUM, Tango::DEV_SHORT);
+  add("long_image", Tango::READ, Tango::IMAGE, Tango::DEV_LONG);
+  add("double_image", Tango::READ, Tango::IMAGE, Tango::DEV_DOUBLE);
+  add("short_image", Tango::READ, Tango::IMAGE, Tango::DEV_SHORT);
+  add("string_spectrum", Tango::READ, Tango::SPECTRUM, Tango::DEV_STRING);
+  add("string_image", Tango::READ, Tango::IMAGE, Tango::DEV_STRING);
+  add("float_rw", Tango::READ_WRITE, Tango::SCALAR, Tango::DEV_FLOAT);
+  add("string_rw", Tango::READ_WRITE, Tango::SCALAR, Tango::DEV_STRING);
+  add("double_ro", Tango::READ, Tango::SCALAR, Tango::DEV_DOUBLE);
+  add("short_rw", Tango::READ_WRITE, Tango::SCALAR, Tango::DEV_SHORT);
+  add("double_rw", Tango::READ_WRITE, Tango::SCALAR, Tango::DEV_DOUBLE);
+  add("long_spectrum_rw", Tango::READ_WRITE, Tango::SPECTRUM, Tango::DEV_LONG);
+  for (auto t : {Tango::DEV_BOOLEAN, Tango::DEV_USHORT, Tango::DEV_ULONG})
+    add(("other" + std::to_string(t)).c_str(), Tango::READ, Tango::SCALAR, t);
+  desc->attr_list(attrs);
+  return desc;
+}
+
+class Conversion : public HostTest {
+ protected:
+  std::unique_ptr<DeviceDesc> device_ = test_device();
+  DataAdapter* adapter() { return DataAdapter::instance(); }
+  int cmd(int code) { return device_->cmd_exists("c" + std::to_string(code)); }
+  int attr(const char* name) { return device_->attr_exists(name); }
+  Entry only_entry() {
+    EXPECT_EQ(stack().size(), 1u);
+    return stack().empty() ? Entry{} : stack()[0];
+  }
+  // Arrays the conversions made for the caller; destroyed at the end of the test.
+  std::vector<ArrayPtr> made_;
+  mxArray* keep(mxArray* a) {
+    made_.emplace_back(a);
+    return a;
+  }
+};
+
+template <class T>
+mxArray* scalar(T v) {
+  return mexhost::numeric_row(std::vector<T>{v});
+}
+mxArray* complex_double(double re, double im) { return mexhost::numeric(mxDOUBLE_CLASS, 1, 1, &re, &im); }
+
+// ---- MATLAB to a command argument ----------------------------------------------------------------
+
+TEST_F(Conversion, ArginAcceptedValues) {
+  using Check = std::function<void(Tango::DeviceData&)>;
+  struct Case { int code; mxArray* value; Check check; };
+  auto seq_check = [](auto expected) {
+    return [expected](Tango::DeviceData& d) {
+      using Seq = std::remove_const_t<std::remove_pointer_t<typename decltype(expected)::first_type>>;
+      const Seq* seq = nullptr;
+      ASSERT_TRUE(d >> seq);
+      ASSERT_EQ(seq->length(), expected.second.size());
+      for (CORBA::ULong i = 0; i < seq->length(); ++i) EXPECT_EQ((*seq)[i], expected.second[i]);
+    };
+  };
+  using std::make_pair;
+  const Case cases[] = {
+      {1, scalar<uint16_t>(7), [](Tango::DeviceData& d) { bool b = false; d >> b; EXPECT_TRUE(b); }},
+      {1, scalar<uint16_t>(0), [](Tango::DeviceData& d) { bool b = true; d >> b; EXPECT_FALSE(b); }},
+      {2, scalar<int16_t>(-12), [](Tango::DeviceData& d) { short v = 0; d >> v; EXPECT_EQ(v, -12); }},
+      {3, scalar<int32_t>(-70000), [](Tango::DeviceData& d) { Tango::DevLong v = 0; d >> v; EXPECT_EQ(v, -70000); }},
+      {4, scalar<float>(1.5f), [](Tango::DeviceData& d) { float v = 0; d >> v; EXPECT_EQ(v, 1.5f); }},
+      {5, scalar<double>(2.25), [](Tango::DeviceData& d) { double v = 0; d >> v; EXPECT_EQ(v, 2.25); }},
+      {5, complex_double(3.5, 9), [](Tango::DeviceData& d) { double v = 0; d >> v; EXPECT_EQ(v, 3.5); }},
+      {6, scalar<uint16_t>(65535), [](Tango::DeviceData& d) { unsigned short v = 0; d >> v; EXPECT_EQ(v, 65535); }},
+      {7, scalar<uint32_t>(4000000000u), [](Tango::DeviceData& d) { Tango::DevULong v = 0; d >> v; EXPECT_EQ(v, 4000000000u); }},
+      {8, text("a text"), [](Tango::DeviceData& d) { std::string v; d >> v; EXPECT_EQ(v, "a text"); }},
+      {8, text(""), [](Tango::DeviceData& d) { std::string v = "x"; d >> v; EXPECT_EQ(v, ""); }},
+      {9, text("AB"), seq_check(make_pair((const Tango::DevVarCharArray*)nullptr, std::vector<unsigned char>{65, 66}))},
+      {9, mexhost::char_row(std::u16string(u"\u00e9")), seq_check(make_pair((const Tango::DevVarCharArray*)nullptr, std::vector<unsigned char>{0xE9}))},
+      {10, mexhost::numeric_row<int16_t>({1, -2, 3}), seq_check(make_pair((const Tango::DevVarShortArray*)nullptr, std::vector<short>{1, -2, 3}))},
+      {11, mexhost::numeric_row<int32_t>({}), seq_check(make_pair((const Tango::DevVarLongArray*)nullptr, std::vector<Tango::DevLong>{}))},
+      {11, mexhost::numeric_row<int32_t>({7, 8}), seq_check(make_pair((const Tango::DevVarLongArray*)nullptr, std::vector<Tango::DevLong>{7, 8}))},
+      {12, mexhost::numeric_row<float>({0.5f}), seq_check(make_pair((const Tango::DevVarFloatArray*)nullptr, std::vector<float>{0.5f}))},
+      {13, mexhost::numeric_row<double>({1.25, 2.5}), seq_check(make_pair((const Tango::DevVarDoubleArray*)nullptr, std::vector<double>{1.25, 2.5}))},
+      {14, mexhost::numeric_row<uint16_t>({65535, 1}), seq_check(make_pair((const Tango::DevVarUShortArray*)nullptr, std::vector<unsigned short>{65535, 1}))},
+      {15, mexhost::numeric_row<uint32_t>({4000000000u}), seq_check(make_pair((const Tango::DevVarULongArray*)nullptr, std::vector<Tango::DevULong>{4000000000u}))},
+      {16, mexhost::cell_row({text("x"), text(""), mexhost::char_array(2, 1, "ab")}),
+       [](Tango::DeviceData& d) {
+         std::vector<std::string> v;
+         d >> v;
+         EXPECT_EQ(v, (std::vector<std::string>{"x", "", "ab"}));
+       }},
+      {17, mexhost::struct_1x1({{"lvalue", mexhost::numeric_row<int32_t>({1, 2, 3})},
+                                {"svalue", mexhost::cell_row({text("a"), text("b"), text("c"), text("d"), text("e")})},
+                                {"ignored", mexhost::double_scalar(1)}}),
+       [](Tango::DeviceData& d) {
+         const Tango::DevVarLongStringArray* v = nullptr;
+         ASSERT_TRUE(d >> v);
+         EXPECT_EQ(v->lvalue.length(), 3u);
+         EXPECT_EQ(v->lvalue[2], 3);
+         ASSERT_EQ(v->svalue.length(), 5u);
+         EXPECT_STREQ(v->svalue[4].in(), "e");
+       }},
+      {18, mexhost::struct_1x1({{"svalue", mexhost::cell_row({})}, {"dvalue", mexhost::numeric_row<double>({0.5})}}),
+       [](Tango::DeviceData& d) {
+         const Tango::DevVarDoubleStringArray* v = nullptr;
+         ASSERT_TRUE(d >> v);
+         ASSERT_EQ(v->dvalue.length(), 1u);
+         EXPECT_EQ(v->dvalue[0], 0.5);
+         EXPECT_EQ(v->svalue.length(), 0u);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("type code " + std::to_string(c.code));
+    Tango::DeviceData argin;
+    ASSERT_EQ(adapter()->encode_argin(device_.get(), cmd(c.code), c.value, argin), kNoError) << ::testing::PrintToString(stack());
+    try {
+      c.check(argin);
+    } catch (const Tango::DevFailed& e) {
+      ADD_FAILURE() << "extraction raised " << e.errors[0].desc.in();
+    }
+  }
+  Tango::DeviceData untouched;
+  untouched.reset_exceptions(Tango::DeviceData::isempty_flag);
+  EXPECT_EQ(adapter()->encode_argin(device_.get(), cmd(0), nullptr, untouched), kNoError);
+  EXPECT_TRUE(untouched.is_empty()) << "DevVoid inserts nothing, and the value is not even looked at";
+  EXPECT_EQ(mexhost::outstanding_mx_allocations(), 0u) << "every text copy was released";
+}
+
+TEST_F(Conversion, ArginRefusals) {
+  struct Case { int code; mxArray* value; const char* reason; const char* desc; };
+  const char* invalid = "invalid argin specified";
+  mxArray* s21 = mxCreateStructMatrix(2, 1, 0, nullptr);
+  const Case cases[] = {
+      {1, scalar<int16_t>(1), invalid, "1-by-1 uint16 array expected (boolean mapping)"},
+      {2, mexhost::numeric_row<int16_t>({1, 2}), invalid, "1-by-1 int16 array expected"},
+      {3, mexhost::double_scalar(5), invalid, "1-by-1 int32 array expected"},
+      {3, mexhost::numeric(mxINT32_CLASS, 0, 0), invalid, "1-by-1 int32 array expected"},
+      {4, mexhost::double_scalar(5), invalid, "1-by-1 single array expected"},
+      {5, scalar<float>(1), invalid, "1-by-1 double array expected"},
+      {6, scalar<uint32_t>(1), invalid, "1-by-1 uint16 array expected"},
+      {7, scalar<int32_t>(1), invalid, "1-by-1 uint32 array expected"},
+      {8, mexhost::char_array(0, 0, ""), invalid, "1-by-n char array expected"},
+      {8, mexhost::char_array(2, 2, "abcd"), invalid, "1-by-n char array expected"},
+      {9, mexhost::numeric_row<uint8_t>({65}), invalid, "1-by-n char array expected"},
+      {9, mexhost::char_row(std::u16string(u"a\u20acb")), invalid, "character #2 does not fit in one byte"},
+      {10, mexhost::numeric_row<int32_t>({1}), invalid, "1-by-n int16 array expected"},
+      {11, mexhost::numeric(mxINT32_CLASS, 0, 0), invalid, "1-by-n int32 array expected"},
+      {12, mexhost::numeric_row<double>({1}), invalid, "1-by-n single array expected"},
+      {13, mexhost::numeric(mxDOUBLE_CLASS, 2, 3), invalid, "1-by-n double array expected"},
+      {14, mexhost::numeric_row<int16_t>({1}), invalid, "1-by-n uint16 array expected"},
+      {15, mexhost::numeric_row<int32_t>({1}), invalid, "1-by-n uint32 array expected"},
+      {16, mxCreateCellMatrix(2, 1), invalid, "1-by-n cell array expected"},
+      {16, mxCreateCellMatrix(1, 2), "internal error", "unexpected NULL cell"},
+      {16, mexhost::cell_row({text("a"), mexhost::double_scalar(1)}), "internal error",
+       "unexpected cell content (string expected)"},
+      {17, s21, invalid, "1-by-1 struct array expected"},
+      {18, s21, invalid, "1x1 struct array expected"},
+      {17, mexhost::struct_1x1({{"svalue", mexhost::cell_row({})}}), invalid, "struct should contain a field named 'lvalue'"},
+      {17, mexhost::struct_1x1({{"lvalue", mexhost::double_scalar(1)}}), invalid, "1-by-n int32 array expected for field 'lvalue'"},
+      {17, mexhost::struct_1x1({{"lvalue", mexhost::numeric_row<int32_t>({})}}), invalid, "struct should contain a field named 'svalue'"},
+      {17, mexhost::struct_1x1({{"lvalue", mexhost::numeric_row<int32_t>({})}, {"svalue", text("x")}}), invalid,
+       "1-by-n cell array expected for field 'svalue'"},
+      {18, mexhost::struct_1x1({{"lvalue", mexhost::numeric_row<int32_t>({})}}), invalid, "struct should contain a field named 'dvalue'"},
+      {18, mexhost::struct_1x1({{"dvalue", mexhost::numeric_row<int32_t>({})}}), invalid, "1-by-n double array expected for field 'dvalue'"},
+      {18, mexhost::struct_1x1({{"dvalue", mexhost::numeric_row<double>({})}, {"svalue", mexhost::cell_row({mexhost::double_scalar(1)})}}),
+       "internal error", "unexpected cell content (string expected)"},
+      {19, text("ON"), "internal error", "unsupported argin type (DEV_STATE)"},
+      {20, text("x"), "internal error", "unsupported argin type (CONST_DEV_STRING)"},
+      {23, mexhost::numeric_row<int64_t>({1}), "unknown TANGO data type", "unexpected TANGO data type for argin"},
+      {99, mexhost::double_scalar(1), "unknown TANGO data type", "unexpected TANGO data type for argin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + ": " + c.desc);
+    Tango::DeviceData argin;
+    argin.reset_exceptions(Tango::DeviceData::isempty_flag);
+    EXPECT_EQ(adapter()->encode_argin(device_.get(), cmd(c.code), c.value, argin), kError);
+    EXPECT_EQ(only_entry(), (Entry{c.reason, c.desc, "DataAdapter::encode_argin", Tango::ERR}));
+    EXPECT_TRUE(argin.is_empty()) << "nothing inserted on failure";
+    EXPECT_EQ(last_code(), -1);
+  }
+  Tango::DeviceData argin;
+  EXPECT_EQ(adapter()->encode_argin(nullptr, 0, mexhost::double_scalar(1), argin), kError);
+  EXPECT_EQ(only_entry(), (Entry{"internal error", "unexpected NULL argument", "DataAdapter::encode_argin", Tango::ERR}));
+  EXPECT_EQ(mexhost::outstanding_mx_allocations(), 0u);
+}
+
+TEST_F(Conversion, ArginTextCopiesThatFail) {
+  struct Case { int code; mxArray* value; const char* desc; };
+  const Case cases[] = {
+      {8, text("abc"), "could not extract string from char array"},
+      {16, mexhost::cell_row({text("abc")}), "could not extract string from cell"},
+      {17, mexhost::struct_1x1({{"lvalue", mexhost::numeric_row<int32_t>({1})}, {"svalue", mexhost::cell_row({text("a")})}}),
+       "could not extract string from cell"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Tango::DeviceData argin;
+    mexhost::fail_string_at(1);
+    EXPECT_EQ(adapter()->encode_argin(device_.get(), cmd(c.code), c.value, argin), kError);
+    EXPECT_EQ(only_entry(), (Entry{"internal error", c.desc, "DataAdapter::encode_argin", Tango::ERR}));
+    mexhost::reset_faults();
+  }
+}
+
+// ---- command results ---------------------------------------------------------------------------
+
+struct Decoded {
+  mxClassID cls;
+  size_t m, n;
+};
+
+TEST_F(Conversion, ArgoutValues) {
+  using Fill = std::function<void(Tango::DeviceData&)>;
+  using Check = std::function<void(const mxArray*)>;
+  struct Case { int code; Fill fill; Decoded shape; Check check; };
+  auto seq = [](auto* s) { return [s](Tango::DeviceData& d) { d << s; }; };
+  const Case cases[] = {
+      {1, [](Tango::DeviceData& d) { d << true; }, {mxUINT16_CLASS, 1, 1},
+       [](const mxArray* a) { EXPECT_EQ(values<uint16_t>(a), std::vector<uint16_t>{1}); }},
+      {1, [](Tango::DeviceData& d) { d << false; }, {mxUINT16_CLASS, 1, 1},
+       [](const mxArray* a) { EXPECT_EQ(values<uint16_t>(a), std::vector<uint16_t>{0}); }},
+      {2, [](Tango::DeviceData& d) { d << static_cast<short>(-3); }, {mxINT16_CLASS, 1, 1},
+       [](const mxArray* a) { EXPECT_EQ(values<int16_t>(a), std::vector<int16_t>{-3}); }},
+      {3, [](Tango::DeviceData& d) { d << static_cast<Tango::DevLong>(-70000); }, {mxINT32_CLASS, 1, 1},
+       [](const mxArray* a) { EXPECT_EQ(values<int32_t>(a), std::vector<int32_t>{-70000}); }},
+      {4, [](Tango::DeviceData& d) { d << 1.5f; }, {mxSINGLE_CLASS, 1, 1},
+       [](const mxArray* a) { EXPECT_EQ(values<float>(a), std::vector<float>{1.5f}); }},
+      {5, [](Tango::DeviceData& d) { d << 2.5; }, {mxDOUBLE_CLASS, 1, 1},
+       [](const mxArray* a) { EXPECT_EQ(values<double>(a), std::vector<double>{2.5}); EXPECT_FALSE(mxIsComplex(a)); }},
+      {6, [](Tango::DeviceData& d) { d << static_cast<unsigned short>(65535); }, {mxUINT16_CLASS, 1, 1},
+       [](const mxArray* a) { EXPECT_EQ(values<uint16_t>(a), std::vector<uint16_t>{65535}); }},
+      {7, [](Tango::DeviceData& d) { d << static_cast<Tango::DevULong>(4000000000u); }, {mxUINT32_CLASS, 1, 1},
+       [](const mxArray* a) { EXPECT_EQ(values<uint32_t>(a), std::vector<uint32_t>{4000000000u}); }},
+      {8, [](Tango::DeviceData& d) { std::string s = "hello"; d << s; }, {mxCHAR_CLASS, 1, 5},
+       [](const mxArray* a) { EXPECT_EQ(to_string(a), "hello"); }},
+      {9, seq(new Tango::DevVarCharArray(2, 2, new CORBA::Octet[2]{65, 66}, true)), {mxUINT8_CLASS, 1, 2},
+       [](const mxArray* a) { EXPECT_EQ(values<uint8_t>(a), (std::vector<uint8_t>{65, 66})); }},
+      {10, seq(new Tango::DevVarShortArray(3, 3, new CORBA::Short[3]{1, -2, 3}, true)), {mxINT16_CLASS, 1, 3},
+       [](const mxArray* a) { EXPECT_EQ(values<int16_t>(a), (std::vector<int16_t>{1, -2, 3})); }},
+      {11, seq(new Tango::DevVarLongArray()), {mxINT32_CLASS, 1, 0}, nullptr},
+      {12, seq(new Tango::DevVarFloatArray(1, 1, new CORBA::Float[1]{0.25f}, true)), {mxSINGLE_CLASS, 1, 1},
+       [](const mxArray* a) { EXPECT_EQ(values<float>(a), std::vector<float>{0.25f}); }},
+      {13, seq(new Tango::DevVarDoubleArray(2, 2, new CORBA::Double[2]{1.5, -2.5}, true)), {mxDOUBLE_CLASS, 1, 2},
+       [](const mxArray* a) { EXPECT_EQ(values<double>(a), (std::vector<double>{1.5, -2.5})); }},
+      {14, seq(new Tango::DevVarUShortArray()), {mxUINT16_CLASS, 1, 0}, nullptr},
+      {15, seq(new Tango::DevVarULongArray(1, 1, new CORBA::ULong[1]{7}, true)), {mxUINT32_CLASS, 1, 1},
+       [](const mxArray* a) { EXPECT_EQ(values<uint32_t>(a), std::vector<uint32_t>{7}); }},
+      {16, [](Tango::DeviceData& d) { std::vector<std::string> v{"a", "", "ccc"}; d << v; }, {mxCELL_CLASS, 1, 3},
+       [](const mxArray* a) {
+         EXPECT_EQ(to_string(mxGetCell(a, 0)), "a");
+         EXPECT_TRUE(mxIsChar(mxGetCell(a, 1)));
+         EXPECT_EQ(to_string(mxGetCell(a, 2)), "ccc");
+       }},
+      {16, seq(new Tango::DevVarStringArray()), {mxCELL_CLASS, 1, 0}, nullptr},
+      {17,
+       [](Tango::DeviceData& d) {
+         auto* v = new Tango::DevVarLongStringArray;
+         v->lvalue.length(2);
+         v->lvalue[0] = 4;
+         v->lvalue[1] = 5;
+         d << v;
+       },
+       {mxSTRUCT_CLASS, 1, 1},
+       [](const mxArray* a) {
+         ASSERT_EQ(mxGetNumberOfFields(a), 2);
+         EXPECT_STREQ(mxGetFieldNameByNumber(a, 0), "lvalue");
+         EXPECT_STREQ(mxGetFieldNameByNumber(a, 1), "svalue");
+         EXPECT_EQ(values<int32_t>(mxGetFieldByNumber(a, 0, 0)), (std::vector<int32_t>{4, 5}));
+         const mxArray* s = mxGetFieldByNumber(a, 0, 1);
+         EXPECT_TRUE(mxIsCell(s));
+         EXPECT_EQ(mxGetM(s), 1u);
+         EXPECT_EQ(mxGetN(s), 0u);
+       }},
+      {18,
+       [](Tango::DeviceData& d) {
+         auto* v = new Tango::DevVarDoubleStringArray;
+         v->dvalue.length(1);
+         v->dvalue[0] = 0.5;
+         v->svalue.length(2);
+         v->svalue[0] = CORBA::string_dup("x");
+         v->svalue[1] = CORBA::string_dup("y");
+         d << v;
+       },
+       {mxSTRUCT_CLASS, 1, 1},
+       [](const mxArray* a) {
+         EXPECT_STREQ(mxGetFieldNameByNumber(a, 0), "dvalue");
+         EXPECT_EQ(values<double>(mxGetFieldByNumber(a, 0, 0)), std::vector<double>{0.5});
+         EXPECT_EQ(to_string(mxGetCell(mxGetFieldByNumber(a, 0, 1), 1)), "y");
+       }},
+      {19, [](Tango::DeviceData& d) { d << Tango::MOVING; }, {mxCHAR_CLASS, 1, 6},
+       [](const mxArray* a) { EXPECT_EQ(to_string(a), "MOVING"); }},
+      {19, [](Tango::DeviceData& d) { d << static_cast<Tango::DevState>(20); }, {mxCHAR_CLASS, 1, 7},
+       [](const mxArray* a) { EXPECT_EQ(to_string(a), "UNKNOWN"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("type code " + std::to_string(c.code));
+    Tango::DeviceData argout;
+    c.fill(argout);
+    mxArray* value = reinterpret_cast<mxArray*>(1);
+    ASSERT_EQ(adapter()->decode_argout(device_.get(), cmd(c.code), argout, value), kNoError) << ::testing::PrintToString(stack());
+    keep(value);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(mxGetClassID(value), c.shape.cls);
+    EXPECT_EQ(mxGetM(value), c.shape.m);
+    EXPECT_EQ(mxGetN(value), c.shape.n);
+    if (c.check) c.check(value);
+  }
+  Tango::DeviceData nothing;
+  mxArray* value = reinterpret_cast<mxArray*>(1);
+  EXPECT_EQ(adapter()->decode_argout(device_.get(), cmd(0), nothing, value), kNoError);
+  EXPECT_EQ(value, nullptr) << "DevVoid gives no array";
+}
+
+TEST_F(Conversion, ArgoutFailures) {
+  struct Case { int code; const char* reason; const char* desc; };
+  const Case cases[] = {
+      {20, "unknown TANGO data type", "unexpected TANGO data type for argout"},
+      {23, "unknown TANGO data type", "unexpected TANGO data type for argout"},
+      {99, "unknown TANGO data type", "unexpected TANGO data type for argout"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Tango::DeviceData argout;
+    argout << 1.0;
+    mxArray* value = nullptr;
+    EXPECT_EQ(adapter()->decode_argout(device_.get(), cmd(c.code), argout, value), kError);
+    EXPECT_EQ(only_entry(), (Entry{c.reason, c.desc, "DataAdapter::decode_argout", Tango::ERR}));
+  }
+  // What the library raises on a wrong or missing result is reported whole.
+  for (int code : {2, 10, 16}) {
+    SCOPED_TRACE(code);
+    Tango::DeviceData argout;
+    argout << std::string("not a number").c_str();
+    mxArray* value = nullptr;
+    EXPECT_EQ(adapter()->decode_argout(device_.get(), cmd(code), argout, value), kError);
+    EXPECT_FALSE(stack().empty());
+    EXPECT_EQ(last_code(), -1);
+  }
+  // With the library's exceptions turned off, a failed extraction is still a failure.
+  Tango::DeviceData quiet;
+  quiet.reset_exceptions(Tango::DeviceData::isempty_flag);
+  quiet.reset_exceptions(Tango::DeviceData::wrongtype_flag);
+  for (auto [code, desc] : {std::pair{2, "could not extract DevShort from DeviceData"},
+                            std::pair{13, "could not extract DevVarDoubleArray from DeviceData"},
+                            std::pair{17, "could not extract DevVarLongStringArray from DeviceData"}}) {
+    SCOPED_TRACE(code);
+    mxArray* value = nullptr;
+    EXPECT_EQ(adapter()->decode_argout(device_.get(), cmd(code), quiet, value), kError);
+    EXPECT_EQ(only_entry(), (Entry{"internal error", desc, "DataAdapter::decode_argout", Tango::ERR}));
+  }
+  mxArray* value = nullptr;
+  EXPECT_EQ(adapter()->decode_argout(nullptr, 0, quiet, value), kError);
+  EXPECT_EQ(only_entry().desc, "unexpected NULL argument");
+}
+
+// ---- attribute values --------------------------------------------------------------------------
+
+TEST_F(Conversion, AttributeReadShapes) {
+  std::string name = "a";
+  struct Case {
+    const char* attr;
+    std::function<Tango::DeviceAttribute()> reading;
+    Decoded shape;
+    std::function<void(const mxArray*)> check;
+  };
+  const Case cases[] = {
+      {"short_ro", [&] { return Tango::DeviceAttribute(name, static_cast<short>(5)); }, {mxINT16_CLASS, 1, 1},
+       [](const mxArray* a) { EXPECT_EQ(values<int16_t>(a), std::vector<int16_t>{5}); }},
+      {"long_rw", [&] { std::vector<Tango::DevLong> v{7, 8}; return Tango::DeviceAttribute(name, v); }, {mxINT32_CLASS, 1, 2},
+       [](const mxArray* a) { EXPECT_EQ(values<int32_t>(a), (std::vector<int32_t>{7, 8})) << "read value first"; }},
+      {"double_rww", [&] { std::vector<double> v{1.5, 2.5}; return Tango::DeviceAttribute(name, v); }, {mxDOUBLE_CLASS, 1, 2},
+       [](const mxArray* a) { EXPECT_EQ(values<double>(a), (std::vector<double>{1.5, 2.5})); }},
+      {"short_spectrum", [&] { std::vector<short> v{1, 2, 3, 4, 5}; return Tango::DeviceAttribute(name, v); }, {mxINT16_CLASS, 1, 5},
+       [](const mxArray* a) { EXPECT_EQ(values<int16_t>(a), (std::vector<int16_t>{1, 2, 3, 4, 5})); }},
+      {"long_spectrum_rw", [&] { std::vector<Tango::DevLong> v{1, 2, 9, 9, 9}; auto d = Tango::DeviceAttribute(name, v); d.dim_x = 2; return d; },
+       {mxINT32_CLASS, 1, 2}, [](const mxArray* a) { EXPECT_EQ(values<int32_t>(a), (std::vector<int32_t>{1, 2})); }},
+      // A 3-by-2 image laid out row by row: 1 2 3 / 4 5 6, pixel (i, j) in row i, column j.
+      {"long_image", [&] { std::vector<Tango::DevLong> v{1, 2, 3, 4, 5, 6}; return Tango::DeviceAttribute(name, v, 3, 2); },
+       {mxINT32_CLASS, 2, 3}, [](const mxArray* a) { EXPECT_EQ(values<int32_t>(a), (std::vector<int32_t>{1, 4, 2, 5, 3, 6})); }},
+      {"double_image", [&] { std::vector<double> v{1, 2, 3, 4, 5, 6}; return Tango::DeviceAttribute(name, v, 2, 3); },
+       {mxDOUBLE_CLASS, 3, 2}, [](const mxArray* a) { EXPECT_EQ(values<double>(a), (std::vector<double>{1, 3, 5, 2, 4, 6})); }},
+      {"short_image", [&] { std::vector<short> v{1, 2, 3, 4, 5, 6}; return Tango::DeviceAttribute(name, v, 3, 2); },
+       {mxINT16_CLASS, 2, 3}, [](const mxArray* a) { EXPECT_EQ(values<int16_t>(a), (std::vector<int16_t>{1, 4, 2, 5, 3, 6})); }},
+      {"string_rw", [&] { std::string s = "text"; return Tango::DeviceAttribute(name, s); }, {mxCHAR_CLASS, 1, 4},
+       [](const mxArray* a) { EXPECT_EQ(to_string(a), "text"); }},
+      {"string_spectrum", [&] { std::vector<std::string> v{"one", "two"}; return Tango::DeviceAttribute(name, v); }, {mxCHAR_CLASS, 1, 3},
+       [](const mxArray* a) { EXPECT_EQ(to_string(a), "one"); }},
+      {"string_image", [&] { std::vector<std::string> v{"ab", "c", "d", "e"}; return Tango::DeviceAttribute(name, v, 2, 2); },
+       {mxCHAR_CLASS, 1, 2}, [](const mxArray* a) { EXPECT_EQ(to_string(a), "ab") << "a text stays a row"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attr);
+    Tango::DeviceAttribute reading = c.reading();
+    mxArray* value = nullptr;
+    ASSERT_EQ(adapter()->decode_attr(device_.get(), attr(c.attr), reading, value), kNoError) << ::testing::PrintToString(stack());
+    keep(value);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(mxGetClassID(value), c.shape.cls);
+    EXPECT_EQ(mxGetM(value), c.shape.m);
+    EXPECT_EQ(mxGetN(value), c.shape.n);
+    c.check(value);
+  }
+}
+
+TEST_F(Conversion, AttributeReadFailures) {
+  std::string name = "a";
+  struct Case { const char* attr; std::function<Tango::DeviceAttribute()> reading; const char* reason; const char* desc; };
+  const Case cases[] = {
+      {"float_rw", [&] { std::vector<float> v{1, 2}; return Tango::DeviceAttribute(name, v); },
+       "unexpected TANGO data type", "unsupported attribute data type"},
+      {"other1", [&] { return Tango::DeviceAttribute(name, true); }, "unexpected TANGO data type", "unsupported attribute data type"},
+      {"other6", [&] { return Tango::DeviceAttribute(name, static_cast<unsigned short>(1)); }, "unexpected TANGO data type", "unsupported attribute data type"},
+      {"other7", [&] { return Tango::DeviceAttribute(name, static_cast<Tango::DevULong>(1)); }, "unexpected TANGO data type", "unsupported attribute data type"},
+      // A read-write scalar must carry its set value: an answer shorter than its shape is refused
+      // instead of read past its end.
+      {"long_rw", [&] { return Tango::DeviceAttribute(name, static_cast<Tango::DevLong>(1)); }, "internal error", "data extraction failed"},
+      {"long_image", [&] { std::vector<Tango::DevLong> v{1, 2, 3}; auto d = Tango::DeviceAttribute(name, v, 3, 1); d.dim_y = 2; return d; },
+       "internal error", "data extraction failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attr);
+    Tango::DeviceAttribute reading = c.reading();
+    mxArray* value = nullptr;
+    EXPECT_EQ(adapter()->decode_attr(device_.get(), attr(c.attr), reading, value), kError);
+    EXPECT_EQ(only_entry(), (Entry{c.reason, c.desc, "DataAdapter::decode_attr", Tango::ERR}));
+    EXPECT_EQ(value, nullptr);
+  }
+  // The library's own refusal (a reading without data) is reported whole.
+  Tango::DeviceAttribute empty;
+  mxArray* value = nullptr;
+  EXPECT_EQ(adapter()->decode_attr(device_.get(), attr("double_ro"), empty, value), kError);
+  EXPECT_FALSE(stack().empty());
+  // A transposition that the host refuses.
+  std::vector<double> v{1, 2, 3, 4, 5, 6};
+  Tango::DeviceAttribute image(name, v, 3, 2);
+  mexhost::fail_call_matlab(true);
+  EXPECT_EQ(adapter()->decode_attr(device_.get(), attr("double_image"), image, value), kError);
+  mexhost::fail_call_matlab(false);
+  EXPECT_EQ(only_entry(), (Entry{"internal error", "could not transpose matrix (image attribute)", "DataAdapter::decode_attr", Tango::ERR}));
+  EXPECT_EQ(value, nullptr);
+}
+
+TEST_F(Conversion, AttributeWrite) {
+  struct Case { const char* attr; mxArray* value; std::function<void(Tango::DeviceAttribute&)> check; };
+  const Case cases[] = {
+      {"long_rw", scalar<int32_t>(42), [](Tango::DeviceAttribute& a) { Tango::DevLong v = 0; a >> v; EXPECT_EQ(v, 42); }},
+      {"short_rw", scalar<int16_t>(-4), [](Tango::DeviceAttribute& a) { short v = 0; a >> v; EXPECT_EQ(v, -4); }},
+      {"double_rw", complex_double(2.5, 1), [](Tango::DeviceAttribute& a) { double v = 0; a >> v; EXPECT_EQ(v, 2.5); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attr);
+    Tango::DeviceAttribute attr_value;
+    struct timeval before;
+    gettimeofday(&before, nullptr);
+    ASSERT_EQ(adapter()->encode_attr(device_.get(), attr(c.attr), c.value, attr_value), kNoError) << ::testing::PrintToString(stack());
+    EXPECT_EQ(attr_value.name, c.attr);
+    EXPECT_EQ(attr_value.quality, Tango::ATTR_VALID);
+    EXPECT_EQ(attr_value.dim_x, 1);
+    EXPECT_EQ(attr_value.dim_y, 0);
+    EXPECT_LE(std::abs(attr_value.time.tv_sec - before.tv_sec), 1);
+    EXPECT_EQ(attr_value.time.tv_nsec, 0);
+    c.check(attr_value);
+  }
+
+  struct Refusal { const char* attr; mxArray* value; const char* reason; std::string desc; };
+  const Refusal refusals[] = {
+      {"long_rw", mexhost::double_scalar(42), "invalid argin specified", "1-by-1 int32 array expected"},
+      {"short_rw", mexhost::numeric_row<int16_t>({1, 2}), "invalid argin specified", "1-by-1 int16 array expected"},
+      {"double_rw", mexhost::numeric(mxDOUBLE_CLASS, 0, 0), "invalid argin specified", "1-by-1 double array expected"},
+      {"long_spectrum_rw", scalar<int32_t>(1), "unexpected TANGO data type", "unsupported TANGO data type for attribute <long_spectrum_rw>"},
+      {"string_rw", text("x"), "unexpected TANGO data type", "unsupported TANGO data type for scalar attribute"},
+      {"float_rw", scalar<float>(1), "unexpected TANGO data type", "unsupported TANGO data type for scalar attribute"},
+  };
+  for (const Refusal& c : refusals) {
+    SCOPED_TRACE(c.attr);
+    Tango::DeviceAttribute attr_value;
+    EXPECT_EQ(adapter()->encode_attr(device_.get(), attr(c.attr), c.value, attr_value), kError);
+    EXPECT_EQ(only_entry(), (Entry{c.reason, c.desc, "DataAdapter::encode_attr", Tango::ERR}));
+  }
+  Tango::DeviceAttribute attr_value;
+  EXPECT_EQ(adapter()->encode_attr(nullptr, 0, mexhost::double_scalar(1), attr_value), kError);
+  EXPECT_EQ(only_entry().desc, "unexpected NULL argument");
+}
+
+// ---- every creation of a conversion made to fail ----------------------------------------------
+
+TEST_F(Conversion, OutOfMemoryOnEachCreation) {
+  std::string name = "a";
+  struct Case { const char* what; std::function<int(mxArray*&)> run; };
+  auto argout = [&](int code, std::function<void(Tango::DeviceData&)> fill) {
+    return [this, code, fill](mxArray*& value) {
+      Tango::DeviceData d;
+      fill(d);
+      return adapter()->decode_argout(device_.get(), cmd(code), d, value);
+    };
+  };
+  auto reading = [&](const char* a, std::function<Tango::DeviceAttribute()> make) {
+    return [this, a, make](mxArray*& value) {
+      Tango::DeviceAttribute d = make();
+      return adapter()->decode_attr(device_.get(), attr(a), d, value);
+    };
+  };
+  const Case cases[] = {
+      {"DevLong result", argout(3, [](Tango::DeviceData& d) { d << static_cast<Tango::DevLong>(1); })},
+      {"DevString result", argout(8, [](Tango::DeviceData& d) { d << "x"; })},
+      {"DevState result", argout(19, [](Tango::DeviceData& d) { d << Tango::ON; })},
+      {"DevVarDoubleArray result", argout(13, [](Tango::DeviceData& d) { std::vector<double> v{1, 2}; d << v; })},
+      {"DevVarStringArray result", argout(16, [](Tango::DeviceData& d) { std::vector<std::string> v{"a", "b"}; d << v; })},
+      {"DevVarLongStringArray result", argout(17, [](Tango::DeviceData& d) {
+         auto* v = new Tango::DevVarLongStringArray;
+         v->lvalue.length(1);
+         v->svalue.length(2);
+         v->svalue[0] = CORBA::string_dup("a");
+         v->svalue[1] = CORBA::string_dup("b");
+         d << v;
+       })},
+      {"DevVarDoubleStringArray result", argout(18, [](Tango::DeviceData& d) {
+         auto* v = new Tango::DevVarDoubleStringArray;
+         v->svalue.length(1);
+         v->svalue[0] = CORBA::string_dup("a");
+         d << v;
+       })},
+      {"scalar reading", reading("long_rw", [&] { std::vector<Tango::DevLong> v{1, 2}; return Tango::DeviceAttribute(name, v); })},
+      {"string reading", reading("string_rw", [&] { std::string s = "x"; return Tango::DeviceAttribute(name, s); })},
+      {"image reading", reading("double_image", [&] { std::vector<double> v{1, 2, 3, 4, 5, 6}; return Tango::DeviceAttribute(name, v, 3, 2); })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t live = mexhost::live_arrays();
+    mxArray* value = nullptr;
+    mexhost::count_creations();
+    ASSERT_EQ(c.run(value), kNoError);
+    const int creations = mexhost::creations_since_reset();
+    mxDestroyArray(value);
+    ASSERT_GT(creations, 0);
+    for (int k = 1; k <= creations; ++k) {
+      SCOPED_TRACE(k);
+      mexhost::fail_creation_at(k);
+      value = reinterpret_cast<mxArray*>(1);
+      EXPECT_EQ(c.run(value), kError);
+      ASSERT_EQ(stack().size(), 1u);
+      // The transposition's own output is made by the host: when that fails, the call fails.
+      if (stack()[0].desc != "could not transpose matrix (image attribute)")
+        EXPECT_EQ(stack()[0].reason, "out of memory");
+      EXPECT_EQ(mexhost::live_arrays(), live) << "nothing half-built is left behind: "
+                                              << ::testing::PrintToString(mexhost::live_array_descriptions());
+      mexhost::reset_faults();
+    }
+  }
+}
+
+}  // namespace
