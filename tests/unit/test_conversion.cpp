@@ -575,8 +575,9 @@ TEST_F(Conversion, OutOfMemoryOnEachCreation) {
       EXPECT_EQ(c.run(value), kError);
       ASSERT_EQ(stack().size(), 1u);
       // The transposition's own output is made by the host: when that fails, the call fails.
-      if (stack()[0].desc != "could not transpose matrix (image attribute)")
+      if (stack()[0].desc != "could not transpose matrix (image attribute)") {
         EXPECT_EQ(stack()[0].reason, "out of memory");
+      }
       EXPECT_EQ(mexhost::live_arrays(), live) << "nothing half-built is left behind: "
                                               << ::testing::PrintToString(mexhost::live_array_descriptions());
       mexhost::reset_faults();
