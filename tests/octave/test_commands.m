@@ -192,6 +192,13 @@ function test_commands()
                {['failed to execute command_query on device ' dev]});
   s = stack();
   check_equal('the device said why', s(1).reason, 'API_CommandNotFound');
+
+  % State results by name; a code past the enumeration, which the ORB itself refuses to unpack,
+  % reads as UNKNOWN like any code above 13.
+  fix = getenv('VELMORA_FIX_NODB');
+  for c = {{int32(6), 'MOVING'}, {int32(13), 'UNKNOWN'}, {int32(20), 'UNKNOWN'}}
+    check_equal(sprintf('StateCode(%d)', c{1}{1}), velmora(int16(4), fix, 'StateCode', c{1}{1}), c{1}{2});
+  end
 end
 
 function t = shape_text(code, shapes)
