@@ -62,6 +62,14 @@ function test_spine()
   e = stack();
   check_equal('tag -2 without output: one position entry', {e.desc}, {'invalid argument position specified'});
 
+  % A session that used the gateway (and left a device open) ends cleanly, with status 0.
+  build = fileparts(which('velmora'));
+  dev = getenv('VELMORA_TT_NODB');
+  code = sprintf('addpath(''%s''); velmora(int16(2), ''%s''); v = velmora(int16(5), ''%s'', ''double_scalar'');', ...
+                 build, dev, dev);
+  [status, out] = system(sprintf('octave-cli --no-history --norc --eval "%s" 2>&1', code));
+  check_equal(sprintf('Octave exits with status 0 after using the gateway (%s)', strtrim(out)), status, 0);
+
   % Clearing the MEX file runs the exit hook; the next call initialises again.
   clear velmora
   check_equal('tag -2 after clear', velmora(int16(-2)), '1.1.0');
