@@ -3,7 +3,9 @@
 build = getenv('VELMORA_BUILD');
 if isempty(build), build = fullfile('..', 'build'); end
 addpath(build);
-dev = getenv('VELMORA_TT_NODB');
+% With the Tango database (TANGO_HOST set) the device goes by its plain name.
+dev = getenv('VELMORA_TT_DB');
+if isempty(dev), dev = getenv('VELMORA_TT_NODB'); end
 if isempty(dev), dev = 'sys/tg_test/1'; end
 
 printf('Velmora %s, Tango interface %s\n', velmora(int16(-2)), velmora(int16(-1)));
