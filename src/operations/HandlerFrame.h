@@ -15,7 +15,7 @@
 class HandlerFrame {
  public:
   // `op` is the handler's operation word, its own name: entries it records come from "Velmora::op".
-  explicit HandlerFrame(const char* op) : op_(op), origin_(std::string("Velmora::") + op) {}
+  explicit HandlerFrame(const char* op) : op_(op) {}
 
   const std::string& device_name() const { return device_name_; }
   DeviceDesc* device() const { return device_; }
@@ -29,10 +29,16 @@ class HandlerFrame {
     return MexFile::args.get_input_array(pos, class_id, m, n, 1);
   }
 
-  // The device, opened on first use; on failure `reason` is pushed on the registry's entries.
-  DeviceDesc* find_device(const std::string& reason) {
+  // The device, opened on first use; on failure the reason is pushed on the registry's entries.
+  // Reasons that name the call are made only then (`make_reason` returns the text): the hot path
+  // builds no message it does not send.
+  DeviceDesc* find_device(const char* reason) {
+    return find_device([reason] { return std::string(reason); });
+  }
+  template <class MakeReason>
+  DeviceDesc* find_device(MakeReason&& make_reason) {
     device_ = DevRepository::instance()->device_desc(device_name_);
-    if (device_ == nullptr) push(reason, "could not obtain a valid device reference");
+    if (device_ == nullptr) push(make_reason(), "could not obtain a valid device reference");
     return device_;
   }
 
@@ -41,27 +47,27 @@ class HandlerFrame {
   bool call(Call&& tango_call) { return call_as(op_, tango_call); }
 
   template <class Call>
-  bool call_as(const std::string& word, Call&& tango_call) {
+  bool call_as(const char* word, Call&& tango_call) {
     MexUtils* utils = MexUtils::instance();
-    const std::string origin = "Velmora::" + word;
     try {
       tango_call();
       return true;
     } catch (const Tango::DevFailed& e) {
+      const std::string w(word);
       utils->set_error(e);
-      utils->push_error(word + " failed", "failed to execute " + word + " on device " + device_name_,
-                        origin, Tango::ERR);
+      utils->push_error(w + " failed", "failed to execute " + w + " on device " + device_name_,
+                        origin_of(word), Tango::ERR);
     } catch (...) {
-      utils->set_error("unknown error", "unknown exception caught", origin, Tango::ERR);
+      utils->set_error("unknown error", "unknown exception caught", origin_of(word), Tango::ERR);
     }
     return false;
   }
 
   void error(const std::string& reason, const std::string& desc) const {
-    MexUtils::instance()->set_error(reason, desc, origin_, Tango::ERR);
+    MexUtils::instance()->set_error(reason, desc, origin_of(op_), Tango::ERR);
   }
   void push(const std::string& reason, const std::string& desc) const {
-    MexUtils::instance()->push_error(reason, desc, origin_, Tango::ERR);
+    MexUtils::instance()->push_error(reason, desc, origin_of(op_), Tango::ERR);
   }
 
   // The default output (-1) when an output was asked for; kError.
@@ -85,8 +91,9 @@ class HandlerFrame {
   }
 
  private:
-  std::string op_;
-  std::string origin_;
+  static std::string origin_of(const char* word) { return std::string("Velmora::") + word; }
+
+  const char* op_;
   std::string device_name_;
   DeviceDesc* device_ = nullptr;
 };

@@ -31,7 +31,8 @@ int Velmora::tango_version() {
 int Velmora::open_device() {
   HandlerFrame frame("open_device");
   if (!frame.read_device()) return frame.fail();
-  if (frame.find_device("failed to open device " + frame.device_name()) == nullptr) return frame.fail();
+  if (frame.find_device([&] { return "failed to open device " + frame.device_name(); }) == nullptr)
+    return frame.fail();
   return kNoError;
 }
 

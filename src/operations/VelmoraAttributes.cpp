@@ -105,7 +105,7 @@ int Velmora::read_attribute() {
   std::string attribute;
   if (!frame.read_device() || !frame.read_string(2, attribute)) return frame.fail();
   const std::string& device = frame.device_name();
-  DeviceDesc* desc = frame.find_device("failed to read attribute " + attribute + " on " + device);
+  DeviceDesc* desc = frame.find_device([&] { return "failed to read attribute " + attribute + " on " + device; });
   if (desc == nullptr) return frame.fail();
 
   const int index = desc->attr_exists(attribute);
@@ -133,7 +133,7 @@ int Velmora::read_attributes() {
     return frame.fail();
   }
   const std::string& device = frame.device_name();
-  DeviceDesc* desc = frame.find_device("failed to read attributes on " + device);
+  DeviceDesc* desc = frame.find_device([&] { return "failed to read attributes on " + device; });
   if (desc == nullptr) return frame.fail();
 
   // Every name is checked before anything is read.
@@ -173,7 +173,7 @@ int Velmora::read_attributes() {
 int Velmora::get_attribute_list() {
   HandlerFrame frame("get_attribute_list");
   if (!frame.read_device()) return frame.fail();
-  DeviceDesc* desc = frame.find_device("failed to get attribute list on " + frame.device_name());
+  DeviceDesc* desc = frame.find_device([&] { return "failed to get attribute list on " + frame.device_name(); });
   if (desc == nullptr) return frame.fail();
 
   // The device is asked: the cached list is what was true at opening.
@@ -182,7 +182,12 @@ int Velmora::get_attribute_list() {
   const size_t k = list ? list->size() : 0;
   ArrayPtr cells(new_cells(k));
   if (!cells) return frame.out_of_memory("mxCreateCellArray");
-  for (size_t i = 0; i < k; ++i) mxSetCell(cells.get(), i, mxCreateString((*list)[i].c_str()));
+  for (size_t i = 0; i < k; ++i) {
+    mxArray* name = mxCreateString((*list)[i].c_str());
+    // An empty cell in place of a lost name would pass for the device's list.
+    if (name == nullptr) return frame.out_of_memory("mxCreateString");
+    mxSetCell(cells.get(), i, name);
+  }
   return frame.done(std::move(cells));
 }
 
@@ -191,7 +196,7 @@ int Velmora::write_attribute() {
   std::string attribute;
   if (!frame.read_device() || !frame.read_string(2, attribute)) return frame.fail();
   const std::string& device = frame.device_name();
-  const std::string not_written = "failed to write attribute " + attribute + " on " + device;
+  auto not_written = [&] { return "failed to write attribute " + attribute + " on " + device; };
   DeviceDesc* desc = frame.find_device(not_written);
   if (desc == nullptr) return frame.fail();
 
@@ -201,7 +206,7 @@ int Velmora::write_attribute() {
     return frame.fail("API_AttrNotWritable", not_allowed(attribute, device, "writable"));
   const mxArray* value = frame.read_array(3, -1, -1, -1);
   if (value == nullptr) {
-    frame.push(not_written, "argin is missing");
+    frame.push(not_written(), "argin is missing");
     return frame.fail();
   }
 
@@ -224,7 +229,7 @@ int Velmora::write_attributes() {
     return frame.fail();
   }
   const std::string& device = frame.device_name();
-  DeviceDesc* desc = frame.find_device("failed to write attributes on " + device);
+  DeviceDesc* desc = frame.find_device([&] { return "failed to write attributes on " + device; });
   if (desc == nullptr) return frame.fail();
 
   // Every element is checked and converted before anything is sent: one refusal writes nothing.

@@ -63,7 +63,7 @@ int Velmora::command_in_out() {
   std::string command;
   if (!frame.read_device() || !frame.read_string(2, command)) return frame.fail();
   const std::string& device = frame.device_name();
-  const std::string not_run = "failed to execute " + command + " on " + device;
+  auto not_run = [&] { return "failed to execute " + command + " on " + device; };
   DeviceDesc* desc = frame.find_device(not_run);
   if (desc == nullptr) return frame.fail();
 
@@ -79,7 +79,7 @@ int Velmora::command_in_out() {
   } else {
     const mxArray* value = frame.read_array(3, -1, -1, -1);
     if (value == nullptr) {
-      frame.push(not_run, "argin is missing");
+      frame.push(not_run(), "argin is missing");
       return frame.fail();
     }
     Tango::DeviceData argin;
