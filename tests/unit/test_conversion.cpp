@@ -25,6 +25,7 @@ std::unique_ptr<DeviceDesc> test_device() {
     info.cmd_name = "c" + std::to_string(code);
     info.in_type = code;
     info.out_type = code;
+    info.disp_level = Tango::OPERATOR;
     cmds->push_back(info);
   }
   desc->cmd_list(cmds);
@@ -35,6 +36,7 @@ std::unique_ptr<DeviceDesc> test_device() {
     info.writable = w;
     info.data_format = f;
     info.data_type = type;
+    info.disp_level = Tango::OPERATOR;
     attrs->push_back(info);
   };
   add("short_ro", Tango::READ, Tango::SCALAR, Tango::DEV_SHORT);
