@@ -7,12 +7,11 @@
 #include <string>
 #include <type_traits>
 
+#include "conversion/InputShape.h"
 #include "conversion/TangoTraits.h"
 #include "gateway/MexUtils.h"
+#include "platform/StructBuilder.h"
 #include "platform/mex_owner.h"
-
-using traits::AttrTrait;
-using traits::Trait;
 
 DataAdapter* DataAdapter::instance_ = nullptr;
 
@@ -55,30 +54,25 @@ int guarded(const Reporter& r, Conversion&& convert) {
   }
 }
 
-bool is_scalar(const mxArray* a, mxClassID cls) {
-  return mxGetClassID(a) == cls && mxGetM(a) == 1 && mxGetN(a) == 1;
-}
-
-bool is_row(const mxArray* a, mxClassID cls) { return mxGetClassID(a) == cls && mxGetM(a) == 1; }
-
 template <class Matlab>
 Matlab first_element(const mxArray* a) {
   return *static_cast<const Matlab*>(mxGetData(a));
 }
 
+using traits::AttrKind;
+using traits::Kind;
+
 // ---- MATLAB to Tango -------------------------------------------------------------------------------
 
-template <int Code>
-int encode_scalar(const Reporter& r, const mxArray* value, Tango::DeviceData& argin,
-                  const char* note = "") {
-  using T = Trait<Code>;
-  if (!is_scalar(value, T::kClass))
-    return r.invalid(std::string("1-by-1 ") + T::kClassName + " array expected" + note);
+template <class T>
+int encode_scalar(const Reporter& r, const mxArray* value, Tango::DeviceData& argin) {
+  if (!InputShape::is_scalar(value, T::kClass))
+    return r.invalid(InputShape::expected("1-by-1", T::kClassName, value, T::kNote));
   argin << static_cast<typename T::Value>(first_element<typename T::Matlab>(value));
   return kNoError;
 }
 
-// The caller has checked that `row` is a 1-by-n array of the trait's class.
+// The caller has checked that `row` is a full 1-by-n array of the trait's class.
 template <class T>
 void fill_numbers(typename T::Sequence& seq, const mxArray* row) {
   const size_t n = mxGetN(row);
@@ -86,11 +80,10 @@ void fill_numbers(typename T::Sequence& seq, const mxArray* row) {
   if (n != 0) std::memcpy(seq.get_buffer(), mxGetData(row), n * sizeof(typename T::Element));
 }
 
-template <int Code>
-int encode_sequence(const Reporter& r, const mxArray* value, Tango::DeviceData& argin) {
-  using T = Trait<Code>;
-  if (!is_row(value, T::kClass))
-    return r.invalid(std::string("1-by-n ") + T::kClassName + " array expected");
+template <class T>
+int encode_numbers(const Reporter& r, const mxArray* value, Tango::DeviceData& argin) {
+  if (!InputShape::is_row(value, T::kClass))
+    return r.invalid(InputShape::expected("1-by-n", T::kClassName, value));
   std::unique_ptr<typename T::Sequence> seq(new (std::nothrow) typename T::Sequence);
   if (!seq) return r.error("out of memory", std::string("Tango::") + T::kTangoName + " allocation failed");
   fill_numbers<T>(*seq, value);
@@ -99,7 +92,7 @@ int encode_sequence(const Reporter& r, const mxArray* value, Tango::DeviceData& 
 }
 
 int encode_string(const Reporter& r, const mxArray* value, Tango::DeviceData& argin) {
-  if (!is_row(value, mxCHAR_CLASS)) return r.invalid("1-by-n char array expected");
+  if (!InputShape::is_row(value, mxCHAR_CLASS)) return r.invalid("1-by-n char array expected");
   MxText text = text_of(value);
   if (!text) return r.error("internal error", "could not extract string from char array");
   std::string copy(text.get());
@@ -114,11 +107,11 @@ bool fits_in_byte(Code code) {
   else return true;
 }
 
+template <class T>
 int encode_chars(const Reporter& r, const mxArray* value, Tango::DeviceData& argin) {
-  using T = Trait<Tango::DEVVAR_CHARARRAY>;
-  if (!is_row(value, mxCHAR_CLASS)) return r.invalid("1-by-n char array expected");
-  std::unique_ptr<T::Sequence> seq(new (std::nothrow) T::Sequence);
-  if (!seq) return r.error("out of memory", "Tango::DevVarCharArray allocation failed");
+  if (!InputShape::is_row(value, mxCHAR_CLASS)) return r.invalid("1-by-n char array expected");
+  std::unique_ptr<typename T::Sequence> seq(new (std::nothrow) typename T::Sequence);
+  if (!seq) return r.error("out of memory", std::string("Tango::") + T::kTangoName + " allocation failed");
   const size_t n = mxGetN(value);
   const mxChar* chars = static_cast<const mxChar*>(mxGetData(value));
   seq->length(static_cast<CORBA::ULong>(n));
@@ -149,7 +142,7 @@ int fill_strings(const Reporter& r, Tango::DevVarStringArray& seq, const mxArray
 }
 
 int encode_strings(const Reporter& r, const mxArray* value, Tango::DeviceData& argin) {
-  if (!is_row(value, mxCELL_CLASS)) return r.invalid("1-by-n cell array expected");
+  if (!InputShape::is_row(value, mxCELL_CLASS)) return r.invalid("1-by-n cell array expected");
   std::unique_ptr<Tango::DevVarStringArray> seq(new (std::nothrow) Tango::DevVarStringArray);
   if (!seq) return r.error("out of memory", "Tango::DevVarStringArray allocation failed");
   if (fill_strings(r, *seq, value) != kNoError) return kError;
@@ -157,21 +150,19 @@ int encode_strings(const Reporter& r, const mxArray* value, Tango::DeviceData& a
   return kNoError;
 }
 
-template <int Code>
-int encode_compound(const Reporter& r, const mxArray* value, Tango::DeviceData& argin,
-                    const char* struct_expected) {
-  using T = Trait<Code>;
+template <class T>
+int encode_compound(const Reporter& r, const mxArray* value, Tango::DeviceData& argin) {
   using Numbers = typename T::Numbers;
   const std::string field = T::kNumberField;
-  if (!is_scalar(value, mxSTRUCT_CLASS)) return r.invalid(struct_expected);
+  if (!InputShape::is_scalar(value, mxSTRUCT_CLASS)) return r.invalid(T::kStructExpected);
   const mxArray* numbers = mxGetField(value, 0, T::kNumberField);
   if (numbers == nullptr) return r.invalid("struct should contain a field named '" + field + "'");
-  if (!is_row(numbers, Numbers::kClass))
-    return r.invalid(std::string("1-by-n ") + Numbers::kClassName + " array expected for field '" +
+  if (!InputShape::is_row(numbers, Numbers::kClass))
+    return r.invalid(InputShape::expected("1-by-n", Numbers::kClassName, numbers, "") + " for field '" +
                      field + "'");
   const mxArray* strings = mxGetField(value, 0, "svalue");
   if (strings == nullptr) return r.invalid("struct should contain a field named 'svalue'");
-  if (!is_row(strings, mxCELL_CLASS)) return r.invalid("1-by-n cell array expected for field 'svalue'");
+  if (!InputShape::is_row(strings, mxCELL_CLASS)) return r.invalid("1-by-n cell array expected for field 'svalue'");
   std::unique_ptr<typename T::Sequence> seq(new (std::nothrow) typename T::Sequence);
   if (!seq) return r.error("out of memory", std::string("Tango::") + T::kTangoName + " allocation failed");
   fill_numbers<Numbers>(T::numbers(*seq), numbers);
@@ -181,33 +172,18 @@ int encode_compound(const Reporter& r, const mxArray* value, Tango::DeviceData& 
 }
 
 int encode_by_type(const Reporter& r, int type, const mxArray* value, Tango::DeviceData& argin) {
-  switch (type) {
-    case Tango::DEV_VOID: return kNoError;
-    case Tango::DEV_BOOLEAN: return encode_scalar<Tango::DEV_BOOLEAN>(r, value, argin, " (boolean mapping)");
-    case Tango::DEV_SHORT: return encode_scalar<Tango::DEV_SHORT>(r, value, argin);
-    case Tango::DEV_LONG: return encode_scalar<Tango::DEV_LONG>(r, value, argin);
-    case Tango::DEV_FLOAT: return encode_scalar<Tango::DEV_FLOAT>(r, value, argin);
-    case Tango::DEV_DOUBLE: return encode_scalar<Tango::DEV_DOUBLE>(r, value, argin);
-    case Tango::DEV_USHORT: return encode_scalar<Tango::DEV_USHORT>(r, value, argin);
-    case Tango::DEV_ULONG: return encode_scalar<Tango::DEV_ULONG>(r, value, argin);
-    case Tango::DEV_STRING: return encode_string(r, value, argin);
-    case Tango::DEVVAR_CHARARRAY: return encode_chars(r, value, argin);
-    case Tango::DEVVAR_SHORTARRAY: return encode_sequence<Tango::DEVVAR_SHORTARRAY>(r, value, argin);
-    case Tango::DEVVAR_LONGARRAY: return encode_sequence<Tango::DEVVAR_LONGARRAY>(r, value, argin);
-    case Tango::DEVVAR_FLOATARRAY: return encode_sequence<Tango::DEVVAR_FLOATARRAY>(r, value, argin);
-    case Tango::DEVVAR_DOUBLEARRAY: return encode_sequence<Tango::DEVVAR_DOUBLEARRAY>(r, value, argin);
-    case Tango::DEVVAR_USHORTARRAY: return encode_sequence<Tango::DEVVAR_USHORTARRAY>(r, value, argin);
-    case Tango::DEVVAR_ULONGARRAY: return encode_sequence<Tango::DEVVAR_ULONGARRAY>(r, value, argin);
-    case Tango::DEVVAR_STRINGARRAY: return encode_strings(r, value, argin);
-    case Tango::DEVVAR_LONGSTRINGARRAY:
-      return encode_compound<Tango::DEVVAR_LONGSTRINGARRAY>(r, value, argin, "1-by-1 struct array expected");
-    case Tango::DEVVAR_DOUBLESTRINGARRAY:
-      return encode_compound<Tango::DEVVAR_DOUBLESTRINGARRAY>(r, value, argin, "1x1 struct array expected");
-    case Tango::DEV_STATE: return r.error("internal error", "unsupported argin type (DEV_STATE)");
-    case Tango::CONST_DEV_STRING:
-      return r.error("internal error", "unsupported argin type (CONST_DEV_STRING)");
-    default: return r.error("unknown TANGO data type", "unexpected TANGO data type for argin");
-  }
+  return traits::visit(type, [&](auto trait) -> int {
+    using T = decltype(trait);
+    if constexpr (T::kKind == Kind::kNone) return r.error("unknown TANGO data type", "unexpected TANGO data type for argin");
+    else if constexpr (T::kKind == Kind::kVoid) return kNoError;
+    else if constexpr (T::kKind == Kind::kScalar) return encode_scalar<T>(r, value, argin);
+    else if constexpr (T::kKind == Kind::kString) return encode_string(r, value, argin);
+    else if constexpr (T::kKind == Kind::kChars) return encode_chars<T>(r, value, argin);
+    else if constexpr (T::kKind == Kind::kNumbers) return encode_numbers<T>(r, value, argin);
+    else if constexpr (T::kKind == Kind::kStrings) return encode_strings(r, value, argin);
+    else if constexpr (T::kKind == Kind::kCompound) return encode_compound<T>(r, value, argin);
+    else return r.error("internal error", T::kUnsupportedArgin);  // DevState, ConstDevString
+  });
 }
 
 // ---- Tango to MATLAB -------------------------------------------------------------------------------
@@ -216,9 +192,8 @@ std::string not_extracted(const char* type) {
   return std::string("could not extract ") + type + " from DeviceData";
 }
 
-template <int Code>
+template <class T>
 int decode_scalar(const Reporter& r, Tango::DeviceData& argout, ArrayPtr& out) {
-  using T = Trait<Code>;
   typename T::Value v{};
   if (!(argout >> v)) return r.error("internal error", not_extracted(T::kTangoName));
   out.reset(new_numeric(1, 1, T::kClass));
@@ -235,29 +210,35 @@ ArrayPtr numbers_row(const typename T::Sequence& seq) {
   return row;
 }
 
-// A 1-by-n cell of char rows; null with the error recorded when anything cannot be created.
-ArrayPtr strings_row(const Reporter& r, const Tango::DevVarStringArray& seq) {
-  const CORBA::ULong n = seq.length();
-  ArrayPtr cells(new_cells(n));
+// An m-by-n cell of char rows, text i of `seq` (laid out row by row, n a row) at row i / n, column
+// i % n; null with the error recorded when anything cannot be created.
+ArrayPtr strings_cells(const Reporter& r, const Tango::DevVarStringArray& seq, size_t m, size_t n) {
+  const mwSize dims[2] = {static_cast<mwSize>(m), static_cast<mwSize>(n)};
+  ArrayPtr cells(mxCreateCellArray(2, dims));
   if (!cells) {
     r.out_of_memory("mxCreateCellArray");
     return cells;
   }
-  for (CORBA::ULong i = 0; i < n; ++i) {
-    mxArray* text = mxCreateString(seq[i].in());
-    if (text == nullptr) {
-      // An empty cell in place of a lost string would pass for data.
-      r.out_of_memory("mxCreateString");
-      return ArrayPtr();
+  for (size_t row = 0; row < m; ++row) {
+    for (size_t col = 0; col < n; ++col) {
+      mxArray* text = mxCreateString(seq[static_cast<CORBA::ULong>(row * n + col)].in());
+      if (text == nullptr) {
+        // An empty cell in place of a lost string would pass for data.
+        r.out_of_memory("mxCreateString");
+        return ArrayPtr();
+      }
+      mxSetCell(cells.get(), col * m + row, text);
     }
-    mxSetCell(cells.get(), i, text);
   }
   return cells;
 }
 
-template <int Code>
-int decode_sequence(const Reporter& r, Tango::DeviceData& argout, ArrayPtr& out) {
-  using T = Trait<Code>;
+ArrayPtr strings_row(const Reporter& r, const Tango::DevVarStringArray& seq) {
+  return strings_cells(r, seq, 1, seq.length());
+}
+
+template <class T>
+int decode_numbers(const Reporter& r, Tango::DeviceData& argout, ArrayPtr& out) {
   const typename T::Sequence* seq = nullptr;
   argout >> seq;
   if (seq == nullptr) return r.error("internal error", not_extracted(T::kTangoName));
@@ -273,22 +254,20 @@ int decode_strings(const Reporter& r, Tango::DeviceData& argout, ArrayPtr& out) 
   return out ? kNoError : kError;
 }
 
-template <int Code>
+template <class T>
 int decode_compound(const Reporter& r, Tango::DeviceData& argout, ArrayPtr& out) {
-  using T = Trait<Code>;
   const typename T::Sequence* seq = nullptr;
   argout >> seq;
   if (seq == nullptr) return r.error("internal error", not_extracted(T::kTangoName));
-  const char* const fields[2] = {T::kNumberField, "svalue"};
-  ArrayPtr record(new_structs(1, 2, fields));
+  const char* const fields[] = {T::kNumberField, "svalue"};
+  StructBuilder record(1, fields);
   if (!record) return r.out_of_memory("mxCreateStructArray");
-  ArrayPtr numbers = numbers_row<typename T::Numbers>(T::numbers(*seq));
-  if (!numbers) return r.out_of_memory("mxCreateNumericArray");
+  if (!record.set(0, 0, numbers_row<typename T::Numbers>(T::numbers(*seq)).release(), "mxCreateNumericArray"))
+    return r.out_of_memory(record.failed_creation());
   ArrayPtr strings = strings_row(r, seq->svalue);
   if (!strings) return kError;
-  mxSetFieldByNumber(record.get(), 0, 0, numbers.release());
-  mxSetFieldByNumber(record.get(), 0, 1, strings.release());
-  out = std::move(record);
+  record.set(0, 1, strings.release(), "mxCreateCellArray");
+  out = record.release();
   return kNoError;
 }
 
@@ -315,66 +294,69 @@ int decode_state(const Reporter& r, Tango::DeviceData& argout, ArrayPtr& out) {
 }
 
 int decode_by_type(const Reporter& r, int type, Tango::DeviceData& argout, ArrayPtr& out) {
-  switch (type) {
-    case Tango::DEV_VOID: return kNoError;
-    case Tango::DEV_BOOLEAN: return decode_scalar<Tango::DEV_BOOLEAN>(r, argout, out);
-    case Tango::DEV_SHORT: return decode_scalar<Tango::DEV_SHORT>(r, argout, out);
-    case Tango::DEV_LONG: return decode_scalar<Tango::DEV_LONG>(r, argout, out);
-    case Tango::DEV_FLOAT: return decode_scalar<Tango::DEV_FLOAT>(r, argout, out);
-    case Tango::DEV_DOUBLE: return decode_scalar<Tango::DEV_DOUBLE>(r, argout, out);
-    case Tango::DEV_USHORT: return decode_scalar<Tango::DEV_USHORT>(r, argout, out);
-    case Tango::DEV_ULONG: return decode_scalar<Tango::DEV_ULONG>(r, argout, out);
-    case Tango::DEV_STRING: return decode_string(r, argout, out);
-    case Tango::DEVVAR_CHARARRAY: return decode_sequence<Tango::DEVVAR_CHARARRAY>(r, argout, out);
-    case Tango::DEVVAR_SHORTARRAY: return decode_sequence<Tango::DEVVAR_SHORTARRAY>(r, argout, out);
-    case Tango::DEVVAR_LONGARRAY: return decode_sequence<Tango::DEVVAR_LONGARRAY>(r, argout, out);
-    case Tango::DEVVAR_FLOATARRAY: return decode_sequence<Tango::DEVVAR_FLOATARRAY>(r, argout, out);
-    case Tango::DEVVAR_DOUBLEARRAY: return decode_sequence<Tango::DEVVAR_DOUBLEARRAY>(r, argout, out);
-    case Tango::DEVVAR_USHORTARRAY: return decode_sequence<Tango::DEVVAR_USHORTARRAY>(r, argout, out);
-    case Tango::DEVVAR_ULONGARRAY: return decode_sequence<Tango::DEVVAR_ULONGARRAY>(r, argout, out);
-    case Tango::DEVVAR_STRINGARRAY: return decode_strings(r, argout, out);
-    case Tango::DEVVAR_LONGSTRINGARRAY: return decode_compound<Tango::DEVVAR_LONGSTRINGARRAY>(r, argout, out);
-    case Tango::DEVVAR_DOUBLESTRINGARRAY:
-      return decode_compound<Tango::DEVVAR_DOUBLESTRINGARRAY>(r, argout, out);
-    case Tango::DEV_STATE: return decode_state(r, argout, out);
-    default: return r.error("unknown TANGO data type", "unexpected TANGO data type for argout");
-  }
+  return traits::visit(type, [&](auto trait) -> int {
+    using T = decltype(trait);
+    if constexpr (T::kKind == Kind::kVoid) return kNoError;
+    else if constexpr (T::kKind == Kind::kScalar) return decode_scalar<T>(r, argout, out);
+    else if constexpr (T::kKind == Kind::kString) return decode_string(r, argout, out);
+    else if constexpr (T::kKind == Kind::kChars || T::kKind == Kind::kNumbers) return decode_numbers<T>(r, argout, out);
+    else if constexpr (T::kKind == Kind::kStrings) return decode_strings(r, argout, out);
+    else if constexpr (T::kKind == Kind::kCompound) return decode_compound<T>(r, argout, out);
+    else if constexpr (T::kKind == Kind::kState) return decode_state(r, argout, out);
+    else return r.error("unknown TANGO data type", "unexpected TANGO data type for argout");  // none, ConstDevString
+  });
 }
 
 // ---- attribute values ------------------------------------------------------------------------------
 
-template <int Code>
+template <class T>
 int encode_attr_scalar(const Reporter& r, const mxArray* value, Tango::DeviceAttribute& attr) {
-  using T = typename AttrTrait<Code>::Scalar;
-  if (!is_scalar(value, T::kClass))
-    return r.invalid(std::string("1-by-1 ") + T::kClassName + " array expected");
+  if (!InputShape::is_scalar(value, T::kClass))
+    return r.invalid(InputShape::expected("1-by-1", T::kClassName, value));
   attr << static_cast<typename T::Value>(first_element<typename T::Matlab>(value));
   return kNoError;
 }
 
-// `rows` by `cols` elements, as the Tango library lays them out, into a new array of the class.
-template <int Code>
-int decode_attr_numbers(const Reporter& r, Tango::DeviceAttribute& attr, size_t rows, size_t cols,
-                        ArrayPtr& out) {
-  using Sequence = typename AttrTrait<Code>::Sequence;
-  using T = typename AttrTrait<Code>::Scalar;
+// The sequence an extraction hands over, refused when it holds fewer than `count` elements rather
+// than read past its end.
+template <class Sequence>
+std::unique_ptr<Sequence> extract(Tango::DeviceAttribute& attr, size_t count) {
   Sequence* extracted = nullptr;
   attr >> extracted;
-  std::unique_ptr<Sequence> seq(extracted);  // the extraction hands the sequence over
+  std::unique_ptr<Sequence> seq(extracted);
+  if (seq && seq->length() < count) seq.reset();
+  return seq;
+}
+
+// `rows` by `cols` elements, as the Tango library lays them out, into a new array of the class.
+template <class A>
+int decode_attr_numbers(const Reporter& r, Tango::DeviceAttribute& attr, size_t rows, size_t cols,
+                        ArrayPtr& out) {
+  using T = typename A::Scalar;
   const size_t count = rows * cols;
-  // A short answer is refused rather than read past its end.
-  if (!seq || seq->length() < count) return r.error("internal error", "data extraction failed");
+  std::unique_ptr<typename A::Sequence> seq = extract<typename A::Sequence>(attr, count);
+  if (!seq) return r.error("internal error", "data extraction failed");
   out.reset(new_numeric(rows, cols, T::kClass));
   if (!out) return r.out_of_memory("mxCreateNumericArray");
   if (count != 0) std::memcpy(mxGetData(out.get()), seq->get_buffer(), count * sizeof(typename T::Value));
   return kNoError;
 }
 
-int decode_attr_string(const Reporter& r, Tango::DeviceAttribute& attr, ArrayPtr& out) {
-  std::string text;
-  if (!(attr >> text)) return r.error("internal error", "data extraction failed");
-  out.reset(mxCreateString(text.c_str()));
-  return out ? kNoError : r.out_of_memory("mxCreateString");
+// A scalar text is one char row (its read value); a spectrum a 1-by-dim_x cell of them, an image a
+// dim_y-by-dim_x cell with the texts where the device puts them.
+int decode_attr_texts(const Reporter& r, Tango::DeviceAttribute& attr, int format, ArrayPtr& out) {
+  if (format == Tango::SCALAR) {
+    std::string text;
+    if (!(attr >> text)) return r.error("internal error", "data extraction failed");
+    out.reset(mxCreateString(text.c_str()));
+    return out ? kNoError : r.out_of_memory("mxCreateString");
+  }
+  const size_t cols = static_cast<size_t>(attr.dim_x);
+  const size_t rows = format == Tango::IMAGE ? static_cast<size_t>(attr.dim_y) : 1;
+  std::unique_ptr<Tango::DevVarStringArray> seq = extract<Tango::DevVarStringArray>(attr, rows * cols);
+  if (!seq) return r.error("internal error", "data extraction failed");
+  out = strings_cells(r, *seq, rows, cols);
+  return out ? kNoError : kError;
 }
 
 }  // namespace
@@ -415,14 +397,11 @@ int DataAdapter::encode_attr(DeviceDesc* device, int attr_index, const mxArray* 
     if (info.data_format != Tango::SCALAR)
       return r.error("unexpected TANGO data type",
                      "unsupported TANGO data type for attribute <" + info.name + ">");
-    int status = kError;
-    switch (info.data_type) {
-      case Tango::DEV_SHORT: status = encode_attr_scalar<Tango::DEV_SHORT>(r, value, attr); break;
-      case Tango::DEV_LONG: status = encode_attr_scalar<Tango::DEV_LONG>(r, value, attr); break;
-      case Tango::DEV_DOUBLE: status = encode_attr_scalar<Tango::DEV_DOUBLE>(r, value, attr); break;
-      default:
-        return r.error("unexpected TANGO data type", "unsupported TANGO data type for scalar attribute");
-    }
+    const int status = traits::visit_attribute(info.data_type, [&](auto trait) -> int {
+      using A = decltype(trait);
+      if constexpr (A::kKind == AttrKind::kNumbers) return encode_attr_scalar<typename A::Scalar>(r, value, attr);
+      else return r.error("unexpected TANGO data type", "unsupported TANGO data type for scalar attribute");
+    });
     if (status != kNoError) return kError;
     attr.dim_x = 1;
     attr.dim_y = 0;
@@ -453,15 +432,12 @@ int DataAdapter::decode_attr(DeviceDesc* device, int attr_index, Tango::DeviceAt
       default: break;
     }
     ArrayPtr out;
-    int status = kError;
-    switch (info.data_type) {
-      case Tango::DEV_SHORT: status = decode_attr_numbers<Tango::DEV_SHORT>(r, attr, rows, cols, out); break;
-      case Tango::DEV_LONG: status = decode_attr_numbers<Tango::DEV_LONG>(r, attr, rows, cols, out); break;
-      case Tango::DEV_DOUBLE: status = decode_attr_numbers<Tango::DEV_DOUBLE>(r, attr, rows, cols, out); break;
-      // A text is one char row whatever the format, so it is never transposed into a column.
-      case Tango::DEV_STRING: status = decode_attr_string(r, attr, out); break;
-      default: return r.error("unexpected TANGO data type", "unsupported attribute data type");
-    }
+    const int status = traits::visit_attribute(info.data_type, [&](auto trait) -> int {
+      using A = decltype(trait);
+      if constexpr (A::kKind == AttrKind::kNumbers) return decode_attr_numbers<A>(r, attr, rows, cols, out);
+      else if constexpr (A::kKind == AttrKind::kTexts) return decode_attr_texts(r, attr, info.data_format, out);
+      else return r.error("unexpected TANGO data type", "unsupported attribute data type");
+    });
     if (status != kNoError) return kError;
     if (info.data_format == Tango::IMAGE && info.data_type != Tango::DEV_STRING) {
       mxArray* in = out.get();
@@ -472,5 +448,22 @@ int DataAdapter::decode_attr(DeviceDesc* device, int attr_index, Tango::DeviceAt
     }
     value = out.release();
     return kNoError;
+  });
+}
+
+const char* DataAdapter::argin_shape(long type) {
+  return traits::visit(type, [](auto trait) -> const char* { return decltype(trait)::kArginShape; });
+}
+
+const char* DataAdapter::result_shape(long type) {
+  return traits::visit(type, [](auto trait) -> const char* { return decltype(trait)::kResultShape; });
+}
+
+const char* DataAdapter::attribute_shape(int format, long type) {
+  if (format < Tango::SCALAR || format > Tango::IMAGE) return "not supported";
+  return traits::visit_attribute(type, [format](auto trait) -> const char* {
+    using A = decltype(trait);
+    if constexpr (A::kKind == AttrKind::kNone) return "not supported";
+    else return A::kShapes[format];
   });
 }

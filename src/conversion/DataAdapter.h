@@ -24,6 +24,13 @@ class DataAdapter {
   // A value read for attribute `attr_index` into a new array; the caller owns it.
   int decode_attr(DeviceDesc* device, int attr_index, Tango::DeviceAttribute& attr, mxArray*& value);
 
+  // What MATLAB value stands for a command argument / result of a Tango type ("1-by-n int32"), and
+  // for an attribute value of a data format and type ("m-by-n double"); "not supported" where no
+  // conversion exists. Shown to the user by the command and attribute queries.
+  static const char* argin_shape(long type);
+  static const char* result_shape(long type);
+  static const char* attribute_shape(int format, long type);
+
   virtual ~DataAdapter() = default;
 
  private:

@@ -14,57 +14,32 @@ constexpr int kFirstTag = -2;
 constexpr int kLastTag = 42;
 
 using Handler = int (Velmora::*)();
+constexpr int kTagCount = kLastTag - kFirstTag + 1;
 
-// Tags -1 and 2..42, indexed by tag - kFirstTag. -2, 0 and 1 are answered by the gateway itself. A
-// null entry is a tag this build has no operation for: it takes the unknown-tag path rather than
-// pretending to work.
-const Handler lk_handlers[kLastTag - kFirstTag + 1] = {
-    nullptr,                           // -2 MexFile::version
-    &Velmora::tango_version,           // -1
-    nullptr,                           //  0 MexUtils::error_code
-    nullptr,                           //  1 MexUtils::error_stack
-    &Velmora::open_device,             //  2
-    &Velmora::close_device,            //  3
-    &Velmora::command_in_out,          //  4
-    &Velmora::read_attribute,          //  5
-    &Velmora::read_attributes,         //  6
-    &Velmora::write_attribute,         //  7
-    &Velmora::write_attributes,        //  8
-    nullptr,                           //  9 status
-    nullptr,                           // 10 ping
-    nullptr,                           // 11 info
-    nullptr,                           // 12 state
-    nullptr,                           // 13 description
-    nullptr,                           // 14 admin_name
-    nullptr,                           // 15 get_attr_config
-    nullptr,                           // 16 set_attr_config
-    nullptr,                           // 17 black_box
-    &Velmora::command_list_query,      // 18
-    &Velmora::command_query,           // 19
-    nullptr,                           // 20 set_timeout
-    nullptr,                           // 21 get_timeout
-    nullptr,                           // 22 set_source
-    nullptr,                           // 23 get_source
-    nullptr,                           // 24 command_history
-    &Velmora::get_attribute_list,      // 25
-    nullptr,                           // 26 attribute_history
-    nullptr,                           // 27 polling_status
-    nullptr,                           // 28 is_command_polled
-    nullptr,                           // 29 is_attribute_polled
-    nullptr,                           // 30 poll_command
-    nullptr,                           // 31 poll_attribute
-    nullptr,                           // 32 stop_poll_command
-    nullptr,                           // 33 stop_poll_attribute
-    nullptr,                           // 34 get_command_poll_period
-    nullptr,                           // 35 get_attribute_poll_period
-    nullptr,                           // 36 get_idl_version
-    nullptr,                           // 37 get_properties
-    nullptr,                           // 38 put_properties
-    nullptr,                           // 39 del_properties
-    nullptr,                           // 40 get_property
-    nullptr,                           // 41 put_property
-    nullptr,                           // 42 del_property
+// Tags -1 and 2..42, indexed by tag - kFirstTag, from the operations object's own list. -2, 0 and 1
+// are answered by the gateway itself. A null entry is a tag this build has no operation for: it takes
+// the unknown-tag path rather than pretending to work.
+struct HandlerTable {
+  Handler at[kTagCount] = {};
+  bool valid = true;  // every tag in range, none twice, none of the gateway's own
+
+  constexpr HandlerTable() {
+#define VELMORA_ENTER(tag, name) enter(tag, &Velmora::name);
+    VELMORA_HANDLERS(VELMORA_ENTER)
+#undef VELMORA_ENTER
+  }
+  constexpr void enter(int tag, Handler h) {
+    if (tag < kFirstTag || tag > kLastTag || tag == -2 || tag == 0 || tag == 1 ||
+        at[tag - kFirstTag] != nullptr) {
+      valid = false;
+      return;
+    }
+    at[tag - kFirstTag] = h;
+  }
 };
+
+constexpr HandlerTable lk_handlers;
+static_assert(lk_handlers.valid, "a handler has a tag out of range, taken twice or the gateway's own");
 
 void store_default_output() {
   if (MexFile::args.nlhs() != 0) MexFile::args.set_output_array(0, MexFile::args.default_prhs(), 1);
@@ -83,14 +58,19 @@ void dispatch(int tag) {
     case 1: MexUtils::instance()->error_stack(); return;
     default: break;
   }
-  if (tag < kFirstTag || tag > kLastTag || lk_handlers[tag - kFirstTag] == nullptr) {
+  if (tag < kFirstTag || tag > kLastTag || lk_handlers.at[tag - kFirstTag] == nullptr) {
     unknown_tag();
     return;
   }
-  (Velmora::instance()->*lk_handlers[tag - kFirstTag])();
+  (Velmora::instance()->*lk_handlers.at[tag - kFirstTag])();
 }
 
 }  // namespace
+
+bool MexFile::answers(int tag) {
+  if (tag == -2 || tag == 0 || tag == 1) return true;
+  return tag >= kFirstTag && tag <= kLastTag && lk_handlers.at[tag - kFirstTag] != nullptr;
+}
 
 int MexFile::init() {
   if (initialized == 1) return kNoError;

@@ -11,6 +11,8 @@ class MexFile {
   static void cleanup();
   static void version();
   static void exec(int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs);
+  // Whether a command tag has an operation in this build (the others take the unknown-tag path).
+  static bool answers(int tag);
 
   static int initialized;
   static const char* const kMEX_VERSION;

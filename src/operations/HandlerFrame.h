@@ -1,14 +1,24 @@
 // The steps every handler is built from, written once: read the device name, find the device, run
-// the Tango call under the handler's operation word, store the default output or the result.
+// the Tango call under the handler's operation word, store the default output or the result. Most
+// handlers are then their Tango call:
+//
+//   HandlerFrame frame("status");
+//   DeviceDesc* desc = frame.open();
+//   if (desc == nullptr) return kError;
+//   return frame.answer([&] { return desc->proxy()->status(); });
 #ifndef VELMORA_OPERATIONS_HANDLERFRAME_H
 #define VELMORA_OPERATIONS_HANDLERFRAME_H
 
 #include <tango.h>
 
+#include <optional>
 #include <string>
+#include <type_traits>
 
+#include "conversion/InputShape.h"
 #include "gateway/MexFile.h"
 #include "gateway/MexUtils.h"
+#include "operations/ToMatlab.h"
 #include "platform/mex_owner.h"
 #include "registry/DevRepository.h"
 
@@ -20,6 +30,21 @@ class HandlerFrame {
   const std::string& device_name() const { return device_name_; }
   DeviceDesc* device() const { return device_; }
 
+  // Steps 1 and 2: the device name at position 1, then the device, opened on first use. On failure
+  // the default output is stored and the result is null. The reason of the lookup entry is "com.
+  // error" unless the handler has its own (a text, or a function making it only when needed).
+  DeviceDesc* open(const char* reason = "com. error") {
+    return open([reason] { return std::string(reason); });
+  }
+  template <class MakeReason, class = std::enable_if_t<std::is_invocable_v<MakeReason>>>
+  DeviceDesc* open(MakeReason&& make_reason) {
+    if (!read_device() || find_device(make_reason) == nullptr) {
+      fail();
+      return nullptr;
+    }
+    return device_;
+  }
+
   // Inputs, with the argument holder recording what is wrong.
   bool read_device() { return read_string(1, device_name_); }
   bool read_string(int pos, std::string& out) const {
@@ -27,6 +52,27 @@ class HandlerFrame {
   }
   const mxArray* read_array(int pos, int class_id, int m, int n) const {
     return MexFile::args.get_input_array(pos, class_id, m, n, 1);
+  }
+  // A full 1-by-1 double at `pos`, truncated toward zero into `out` (3.9 gives 3, -0.5 gives 0). A
+  // value that is not a number or does not fit in 32 bits is refused rather than converted, since
+  // the conversion would be undefined.
+  bool read_int(int pos, int& out) const {
+    const mxArray* a = read_array(pos, mxDOUBLE_CLASS, 1, 1);
+    if (a == nullptr) {
+      push("invalid argin specified", "invalid argument specified (wrong type or dims)");
+      return false;
+    }
+    if (!InputShape::is_scalar(a, mxDOUBLE_CLASS)) {
+      error("invalid argin specified", InputShape::expected("1-by-1", "double", a));
+      return false;
+    }
+    const double v = *mxGetPr(a);
+    if (!(v > -2147483649.0 && v < 2147483648.0)) {  // NaN fails both
+      error("invalid argin specified", "value out of range for a 32-bit integer");
+      return false;
+    }
+    out = static_cast<int>(v);
+    return true;
   }
 
   // The device, opened on first use; on failure the reason is pushed on the registry's entries.
@@ -63,6 +109,24 @@ class HandlerFrame {
     return false;
   }
 
+  // The guarded call, then what it returned as the MATLAB result (ToMatlab picks the conversion by
+  // type). `creation` replaces the name of the creation call in the out-of-memory entry where the
+  // handler's own says another.
+  template <class Call>
+  int answer(Call&& tango_call, const char* creation = nullptr) {
+    std::optional<std::decay_t<decltype(tango_call())>> result;
+    if (!call([&] { result.emplace(tango_call()); })) return fail();
+    return give(*result, creation);
+  }
+
+  // `result` as the MATLAB result.
+  template <class Result>
+  int give(const Result& result, const char* creation = nullptr) {
+    Made made = ToMatlab::from(result);
+    if (!made.array) return out_of_memory(creation != nullptr ? creation : made.creation);
+    return done(std::move(made.array));
+  }
+
   void error(const std::string& reason, const std::string& desc) const {
     MexUtils::instance()->set_error(reason, desc, origin_of(op_), Tango::ERR);
   }
@@ -70,18 +134,18 @@ class HandlerFrame {
     MexUtils::instance()->push_error(reason, desc, origin_of(op_), Tango::ERR);
   }
 
-  // The default output (-1) when an output was asked for; kError.
-  int fail() const {
-    if (MexFile::args.nlhs() != 0) MexFile::args.set_output_array(0, MexFile::args.default_prhs(), 1);
+  // The default output (-1) when an output was asked for, once; kError.
+  int fail() {
+    if (!failed_ && MexFile::args.nlhs() != 0)
+      MexFile::args.set_output_array(0, MexFile::args.default_prhs(), 1);
+    failed_ = true;
     return kError;
   }
-  int fail(const std::string& reason, const std::string& desc) const {
+  int fail(const std::string& reason, const std::string& desc) {
     error(reason, desc);
     return fail();
   }
-  int out_of_memory(const char* creation) const {
-    return fail("out of memory", std::string(creation) + " failed");
-  }
+  int out_of_memory(const char* creation) { return fail("out of memory", std::string(creation) + " failed"); }
 
   // Hands the result to MATLAB; with no output asked for the store fails and the result is dropped.
   int done(ArrayPtr result) const {
@@ -96,6 +160,7 @@ class HandlerFrame {
   const char* op_;
   std::string device_name_;
   DeviceDesc* device_ = nullptr;
+  bool failed_ = false;
 };
 
 #endif

@@ -3,6 +3,43 @@
 
 #include "gateway/Status.h"
 
+// Every handler of the operations object with its command tag, grouped as the source files are.
+// Velmora declares one member per entry and the dispatcher builds its table from the same list, so a
+// handler cannot be declared without being reachable, nor a tag answered by a handler that is not
+// declared. Tags -2, 0 and 1 are answered by the gateway itself.
+#define VELMORA_HANDLERS(X)            \
+  /* library version, devices */       \
+  X(-1, tango_version)                 \
+  X(2, open_device)                    \
+  X(3, close_device)                   \
+  /* commands */                       \
+  X(4, command_in_out)                 \
+  X(18, command_list_query)            \
+  X(19, command_query)                 \
+  /* attribute reading and writing */  \
+  X(5, read_attribute)                 \
+  X(6, read_attributes)                \
+  X(25, get_attribute_list)            \
+  X(7, write_attribute)                \
+  X(8, write_attributes)               \
+  /* device information */            \
+  X(9, status)                         \
+  X(10, ping)                          \
+  X(11, info)                          \
+  X(12, state)                         \
+  X(13, description)                   \
+  X(14, admin_name)                    \
+  X(17, black_box)                     \
+  X(36, get_idl_version)               \
+  /* attribute configuration */        \
+  X(15, get_attr_config)               \
+  X(16, set_attr_config)               \
+  /* client settings */                \
+  X(20, set_timeout)                   \
+  X(21, get_timeout)                   \
+  X(22, set_source)                    \
+  X(23, get_source)
+
 // The operations object: one handler per command tag. A handler reads its inputs through
 // MexFile::args, finds the device, makes one Tango call, converts the answer and stores it.
 class Velmora {
@@ -11,24 +48,9 @@ class Velmora {
   static void cleanup();
   static Velmora* instance() { return instance_; }
 
-  // Library version and device opening (tags -1, 2, 3).
-  int tango_version();
-  int open_device();
-  int close_device();
-
-  // Commands (tags 4, 18, 19).
-  int command_in_out();
-  int command_list_query();
-  int command_query();
-
-  // Attribute reading (tags 5, 6, 25).
-  int read_attribute();
-  int read_attributes();
-  int get_attribute_list();
-
-  // Attribute writing (tags 7, 8).
-  int write_attribute();
-  int write_attributes();
+#define VELMORA_DECLARE(tag, name) int name();
+  VELMORA_HANDLERS(VELMORA_DECLARE)
+#undef VELMORA_DECLARE
 
   virtual ~Velmora() = default;
 

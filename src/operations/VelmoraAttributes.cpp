@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "conversion/DataAdapter.h"
+#include "platform/StructBuilder.h"
 #include "operations/HandlerFrame.h"
 #include "operations/Velmora.h"
 
 namespace {
 
 const char* const lk_value_fields[] = {"name", "quality", "quality_str", "m", "n", "time", "value"};
-constexpr int kValueFieldCount = 7;
 enum ValueField { kName, kQuality, kQualityStr, kM, kN, kTime, kValue };
 
 // Seconds since 1970 as a MATLAB date number, in this order of operations, with no time zone.
@@ -22,8 +22,10 @@ double date_number(const Tango::TimeVal& t) {
          lk_time_reference;
 }
 
-ArrayPtr new_value_structs(size_t n) {
-  return ArrayPtr(new_structs(n, kValueFieldCount, lk_value_fields));
+// A reading that failed on the device carries the device's errors instead of a value: it is a
+// failed call, reported with them.
+void throw_if_failed(Tango::DeviceAttribute& a) {
+  if (a.has_failed()) throw Tango::DevFailed(a.get_err_stack());
 }
 
 // A reading of quality INVALID may come without any value: there is then nothing to decode.
@@ -39,55 +41,39 @@ bool invalid_without_value(Tango::DeviceAttribute& a) {
   }
 }
 
-enum class Fill { kDone, kNoMemory, kNotDecoded };
-
-// Element i of the value structs from one reading of the attribute at `index`.
-Fill fill_value(mxArray* structs, size_t i, Tango::DeviceAttribute& a, DeviceDesc* desc, int index,
-                const char*& failed_creation) {
-  auto set = [&](int field, mxArray* v, const char* creation) {
-    if (v == nullptr) {
-      failed_creation = creation;
-      return false;
-    }
-    mxSetFieldByNumber(structs, i, field, v);
-    return true;
-  };
-  if (!set(kName, mxCreateString(a.name.c_str()), "mxCreateString")) return Fill::kNoMemory;
-  double quality = 0;
+// Element i of the value structs from one reading of the attribute at `index`; on failure the error
+// is recorded: out of memory, or the conversion's entry under the handler's.
+bool fill_value(HandlerFrame& frame, StructBuilder& s, size_t i, Tango::DeviceAttribute& a,
+                DeviceDesc* desc, int index) {
   const char* quality_str = nullptr;
+  double quality = 0;
   switch (a.quality) {
     case Tango::ATTR_VALID: quality = 0; quality_str = "VALID"; break;
     case Tango::ATTR_INVALID: quality = -1; quality_str = "INVALID"; break;
     case Tango::ATTR_ALARM: quality = -2; quality_str = "ALARM"; break;
     default: break;  // other qualities leave both fields empty
   }
-  if (quality_str != nullptr) {
-    if (!set(kQuality, new_double(quality), "mxCreateDoubleMatrix")) return Fill::kNoMemory;
-    if (!set(kQualityStr, mxCreateString(quality_str), "mxCreateString")) return Fill::kNoMemory;
+  const bool made = s.set(i, kName, mxCreateString(a.name.c_str()), "mxCreateString") &&
+                    (quality_str == nullptr ||
+                     (s.set(i, kQuality, new_double(quality), "mxCreateDoubleMatrix") &&
+                      s.set(i, kQualityStr, mxCreateString(quality_str), "mxCreateString"))) &&
+                    s.set(i, kM, new_double(a.dim_y), "mxCreateDoubleMatrix") &&
+                    s.set(i, kN, new_double(a.dim_x), "mxCreateDoubleMatrix") &&
+                    s.set(i, kTime, new_double(date_number(a.time)), "mxCreateDoubleMatrix");
+  if (!made) {
+    frame.out_of_memory(s.failed_creation());
+    return false;
   }
-  if (!set(kM, new_double(a.dim_y), "mxCreateDoubleMatrix") ||
-      !set(kN, new_double(a.dim_x), "mxCreateDoubleMatrix") ||
-      !set(kTime, new_double(date_number(a.time)), "mxCreateDoubleMatrix"))
-    return Fill::kNoMemory;
-  if (invalid_without_value(a)) return Fill::kDone;  // `value` stays empty
+  if (invalid_without_value(a)) return true;  // `value` stays empty
   mxArray* value = nullptr;
-  if (DataAdapter::instance()->decode_attr(desc, index, a, value) != kNoError) return Fill::kNotDecoded;
-  mxSetFieldByNumber(structs, i, kValue, value);
-  return Fill::kDone;
-}
-
-// The outcome of fill_value as the handler reports it.
-int report_fill(const HandlerFrame& frame, Fill outcome, const char* failed_creation,
-                const std::string& attribute) {
-  switch (outcome) {
-    case Fill::kDone: return kNoError;
-    case Fill::kNoMemory: return frame.out_of_memory(failed_creation);
-    case Fill::kNotDecoded:
-      frame.push("could not read attribute " + attribute + " on " + frame.device_name(),
-                 "failed to extract value from device answer");
-      return frame.fail();
+  if (DataAdapter::instance()->decode_attr(desc, index, a, value) != kNoError) {
+    frame.push("could not read attribute " + a.name + " on " + frame.device_name(),
+               "failed to extract value from device answer");
+    frame.fail();
+    return false;
   }
-  return frame.fail();
+  mxSetFieldByNumber(s.get(), i, kValue, value);
+  return true;
 }
 
 std::string not_valid(const std::string& attribute, const std::string& device) {
@@ -114,14 +100,16 @@ int Velmora::read_attribute() {
     return frame.fail("failed to read attribute write only attribute", not_allowed(attribute, device, "readable"));
 
   Tango::DeviceAttribute reading;
-  if (!frame.call([&] { reading = desc->proxy()->read_attribute(attribute); })) return frame.fail();
+  if (!frame.call([&] {
+        reading = desc->proxy()->read_attribute(attribute);
+        throw_if_failed(reading);
+      }))
+    return frame.fail();
 
-  ArrayPtr structs = new_value_structs(1);
+  StructBuilder structs(1, lk_value_fields);
   if (!structs) return frame.out_of_memory("mxCreateStructArray");
-  const char* failed_creation = nullptr;
-  const Fill outcome = fill_value(structs.get(), 0, reading, desc, index, failed_creation);
-  if (report_fill(frame, outcome, failed_creation, attribute) != kNoError) return kError;
-  return frame.done(std::move(structs));
+  if (!fill_value(frame, structs, 0, reading, desc, index)) return kError;
+  return frame.done(structs.release());
 }
 
 int Velmora::read_attributes() {
@@ -153,42 +141,35 @@ int Velmora::read_attributes() {
       return frame.fail("can't read write only attribute", not_allowed(names[i], device, "readable"));
   }
 
+  // The library answers one reading per name, in the order asked; anything shorter is not trusted. One
+  // reading that failed fails the whole call.
   std::unique_ptr<std::vector<Tango::DeviceAttribute>> readings;
-  if (!frame.call([&] { readings.reset(desc->proxy()->read_attributes(names)); })) return frame.fail();
+  bool too_few = false;
+  if (!frame.call([&] {
+        readings.reset(desc->proxy()->read_attributes(names));
+        too_few = !readings || readings->size() < n;
+        if (!too_few)
+          for (size_t i = 0; i < n; ++i) throw_if_failed((*readings)[i]);
+      }))
+    return frame.fail();
   if (!readings) return frame.fail("out of memory", "read_attributes failed");
+  if (too_few) return frame.fail("internal error", "read_attributes answered too few values");
 
-  ArrayPtr structs = new_value_structs(n);
+  StructBuilder structs(n, lk_value_fields);
   if (!structs) return frame.out_of_memory("mxCreateStructArray");
-  // The library answers one reading per name, in the order asked; anything shorter is not trusted.
-  if (readings->size() < n) return frame.fail("internal error", "read_attributes answered too few values");
-  for (size_t i = 0; i < n; ++i) {
-    Tango::DeviceAttribute& reading = (*readings)[i];
-    const char* failed_creation = nullptr;
-    const Fill outcome = fill_value(structs.get(), i, reading, desc, indices[i], failed_creation);
-    if (report_fill(frame, outcome, failed_creation, reading.name) != kNoError) return kError;
-  }
-  return frame.done(std::move(structs));
+  for (size_t i = 0; i < n; ++i)
+    if (!fill_value(frame, structs, i, (*readings)[i], desc, indices[i])) return kError;
+  return frame.done(structs.release());
 }
 
 int Velmora::get_attribute_list() {
   HandlerFrame frame("get_attribute_list");
-  if (!frame.read_device()) return frame.fail();
-  DeviceDesc* desc = frame.find_device([&] { return "failed to get attribute list on " + frame.device_name(); });
-  if (desc == nullptr) return frame.fail();
-
+  DeviceDesc* desc = frame.open([&] { return "failed to get attribute list on " + frame.device_name(); });
+  if (desc == nullptr) return kError;
   // The device is asked: the cached list is what was true at opening.
   std::unique_ptr<std::vector<std::string>> list;
   if (!frame.call([&] { list.reset(desc->proxy()->get_attribute_list()); })) return frame.fail();
-  const size_t k = list ? list->size() : 0;
-  ArrayPtr cells(new_cells(k));
-  if (!cells) return frame.out_of_memory("mxCreateCellArray");
-  for (size_t i = 0; i < k; ++i) {
-    mxArray* name = mxCreateString((*list)[i].c_str());
-    // An empty cell in place of a lost name would pass for the device's list.
-    if (name == nullptr) return frame.out_of_memory("mxCreateString");
-    mxSetCell(cells.get(), i, name);
-  }
-  return frame.done(std::move(cells));
+  return frame.give(list ? *list : std::vector<std::string>());
 }
 
 int Velmora::write_attribute() {

@@ -1,6 +1,9 @@
 #include "FixtureClass.h"
 #include "FixtureDevice.h"
 
+#include <chrono>
+#include <thread>
+
 namespace velmora_fixture {
 
 namespace {
@@ -66,18 +69,36 @@ public:
     }
 };
 
-// SetStateCode: sets the value that the state_code attribute reads.
+// SetStateCode: sets the device's state, and the value that the state_code attribute reads, to the
+// code given, unchecked (SetStateCode(0) puts the device back ON).
 class SetStateCodeCmd : public Tango::Command
 {
 public:
     SetStateCodeCmd()
         : Tango::Command("SetStateCode", Tango::DEV_LONG, Tango::DEV_VOID,
-                         "state code for state_code", "", Tango::OPERATOR) {}
+                         "state code for the device and state_code", "", Tango::OPERATOR) {}
     CORBA::Any *execute(Tango::DeviceImpl *dev, const CORBA::Any &in_any) override
     {
         Tango::DevLong code;
         extract(in_any, code);
         static_cast<FixtureDevice *>(dev)->set_state_code(code);
+        return insert();
+    }
+};
+
+// Sleep: answers after the given number of milliseconds, so that a client's time-out can be seen.
+class SleepCmd : public Tango::Command
+{
+public:
+    SleepCmd()
+        : Tango::Command("Sleep", Tango::DEV_LONG, Tango::DEV_VOID,
+                         "milliseconds to wait before answering", "", Tango::OPERATOR) {}
+    CORBA::Any *execute(Tango::DeviceImpl *, const CORBA::Any &in_any) override
+    {
+        Tango::DevLong millis;
+        extract(in_any, millis);
+        if (millis > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(millis));
         return insert();
     }
 };
@@ -110,6 +131,7 @@ void FixtureClass::command_factory()
 {
     command_list.push_back(new StateCodeCmd());
     command_list.push_back(new SetStateCodeCmd());
+    command_list.push_back(new SleepCmd());
 }
 
 void FixtureClass::attribute_factory(std::vector<Tango::Attr *> &att_list)

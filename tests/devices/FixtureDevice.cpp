@@ -95,6 +95,7 @@ void FixtureDevice::set_state_code(Tango::DevLong code)
 {
     // No range check on purpose: codes above Tango::UNKNOWN (13) are what this is for.
     state_code = static_cast<Tango::DevState>(code);
+    set_state(state_code);
 }
 
 void FixtureDevice::refuse_if_broken() const

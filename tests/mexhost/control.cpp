@@ -205,6 +205,18 @@ mxArray* numeric(mxClassID cls, mwSize m, mwSize n, const void* re, const void* 
   return a;
 }
 
+mxArray* sparse(mwSize m, mwSize n, const std::vector<double>& column_major) {
+  if (column_major.size() != m * n)
+    throw std::invalid_argument("sparse: " + std::to_string(column_major.size()) + " values for " +
+                                std::to_string(m) + "x" + std::to_string(n));
+  mxArray* a = built(make2(mxDOUBLE_CLASS, m, n));
+  a->sparse = true;
+  double* packed = static_cast<double*>(a->re);
+  for (double v : column_major)
+    if (v != 0) *packed++ = v;
+  return a;
+}
+
 mxArray* cell_row(const std::vector<mxArray*>& items) {
   mxArray* a = built(make2(mxCELL_CLASS, 1, items.size()));
   for (size_t i = 0; i < items.size(); ++i) store(a, i, items[i], "cell_row");

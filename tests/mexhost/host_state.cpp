@@ -45,7 +45,8 @@ State& state() {
 void violation(const std::string& what) { state().violations.push_back(what); }
 
 std::string what(const mxArray* a) {
-  return std::string(a->complex ? "complex " : "") + class_name(a->cls) + " " + shape(a);
+  return std::string(a->sparse ? "sparse " : "") + (a->complex ? "complex " : "") + class_name(a->cls) + " " +
+         shape(a);
 }
 
 std::string tagged(const mxArray* a) { return what(a) + " (#" + std::to_string(a->serial) + ")"; }
@@ -134,6 +135,7 @@ mxArray* make2(mxClassID cls, mwSize m, mwSize n, bool complex) {
 mxArray* deep_copy(const mxArray* a) {
   mxArray* c = make(a->cls, a->dims.size(), a->dims.data(), a->complex, &a->fields);
   if (c == nullptr) return nullptr;
+  c->sparse = a->sparse;
   const size_t bytes = a->numel * element_size(a->cls);
   if (a->re) std::memcpy(c->re, a->re, bytes);
   if (a->im) std::memcpy(c->im, a->im, bytes);

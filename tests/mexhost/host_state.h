@@ -14,6 +14,9 @@
 struct mxArray_tag {
   mxClassID cls = mxUNKNOWN_CLASS;
   bool complex = false;
+  // Sparse (double or logical): like MATLAB's, its data holds the nonzero entries first, in column
+  // order; here the rest of the buffer is zero, so code that reads it as full gets wrong values.
+  bool sparse = false;
   std::vector<mwSize> dims;
   size_t numel = 0;
   void* re = nullptr;  // numeric, logical, char; null when empty

@@ -350,8 +350,8 @@ bool mxIsScalar(const mxArray* pa) {
 }
 
 bool mxIsSparse(const mxArray* pa) {
-  live(pa, "mxIsSparse");
-  return false;  // this host has no sparse arrays
+  const mxArray* a = live(pa, "mxIsSparse");
+  return a != nullptr && a->sparse;
 }
 
 // --- cells and structs ------------------------------------------------------------------------

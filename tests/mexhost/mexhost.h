@@ -113,6 +113,9 @@ mxArray* char_array(mwSize rows, mwSize cols, const std::u16string& column_major
 // m-by-n of `cls` (numeric or logical), copying m*n elements from `re` (and `im`, which makes it
 // complex) when given; zeros otherwise.
 mxArray* numeric(mxClassID cls, mwSize m, mwSize n, const void* re = nullptr, const void* im = nullptr);
+// An m-by-n sparse double with the given values (column-major, zeros included); its data holds only
+// the nonzero ones, packed, as a real host's does.
+mxArray* sparse(mwSize m, mwSize n, const std::vector<double>& column_major);
 // A 1-by-N cell / 1-by-1 struct holding the given arrays (they become contained).
 mxArray* cell_row(const std::vector<mxArray*>& items);
 mxArray* struct_1x1(const std::vector<std::pair<std::string, mxArray*>>& fields);

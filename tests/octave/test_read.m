@@ -35,7 +35,7 @@ function test_read()
   check_equal('the device never saw the refused reads', p.seen_w, 0);
 
   % Class and shape by format: scalars 1-by-1, writable scalars 1-by-2, spectra 1-by-dim_x,
-  % images dim_y-by-dim_x, texts one char row whatever the format.
+  % images dim_y-by-dim_x; a text is a char row, texts of a spectrum or image a cell of them.
   shapes = {
     % attribute              class      size rule
     'short_scalar_ro',       'int16',   'scalar'
@@ -51,8 +51,8 @@ function test_read()
     'double_image_ro',       'double',  'image'
     'string_scalar',         'char',    'text'
     'Status',                'char',    'text'
-    'string_spectrum_ro',    'char',    'text'
-    'string_image_ro',       'char',    'text'
+    'string_spectrum_ro',    'cell',    'spectrum'
+    'string_image_ro',       'cell',    'image'
   };
   for k = 1:rows(shapes)
     [attr, cls, rule] = shapes{k, :};
@@ -93,7 +93,7 @@ function test_read()
   a = velmora(int16(5), dev, 'string_scalar');
   check_equal('string scalar', a.value, 'it''s Velmora');
   a = velmora(int16(5), dev, 'string_spectrum');
-  check_equal('string spectrum is one char row (its first text)', a.value, 'first');
+  check_equal('string spectrum: every text written, in a cell row', a.value, {'first', 'second'});
   check_equal('string spectrum: m and n', [a.m a.n], [0 2]);
   a = velmora(int16(5), dev, 'Status');
   check_equal('Status attribute', a.value, p.status);
@@ -106,7 +106,7 @@ function test_read()
     check_equal(['fixture ' attr ': m and n'], [a.m a.n], [2 3]);
   end
   a = velmora(int16(5), fix, 'string_image_ro');
-  check_equal('fixture string image is one char row, not transposed', a.value, 'a');
+  check_equal('fixture string image: 2 rows of 3 texts', a.value, {'a', 'b', 'c'; 'd', 'e', 'f'});
   check_equal('fixture string image: m and n', [a.m a.n], [2 3]);
   a = velmora(int16(5), fix, 'long_spectrum_ro');
   check_equal('fixture long spectrum', a.value, int32(1:5));
@@ -130,6 +130,44 @@ function test_read()
       check_equal([attr ': quality and value'], {got.quality, got.quality_str, got.value}, {q, qs, value});
     end
   end
+
+  % A reading that failed on the device is a failed call, with the device's own errors as PyTango
+  % sees them, then the handler's entry; for tag 6 one such reading fails the whole call. A reading of
+  % quality INVALID that carries no error (the fixture's, above) stays a value.
+  for attr = {'throw_exception', 'no_value'}
+    e = peer_values(dev, {
+      'try:'
+      sprintf('    d.read_attribute("%s")', attr{1})
+      'except tango.DevFailed as ex:'
+      '    out("reasons", [x.reason for x in ex.args])'
+      '    out("descs", [x.desc for x in ex.args])'
+    });
+    r = velmora(int16(5), dev, attr{1});
+    check_failed([attr{1} ' fails as PyTango''s read does'], r, [e.reasons {'read_attribute failed'}], ...
+                 [e.descs {['failed to execute read_attribute on device ' dev]}]);
+    r = velmora(int16(6), dev, {'double_scalar', attr{1}});
+    check_failed([attr{1} ' in a list fails the call'], r, [e.reasons {'read_attributes failed'}], ...
+                 [e.descs(1) {['Failed to read_attributes on device sys/tg_test/1, attribute ' attr{1}], ...
+                  ['failed to execute read_attributes on device ' dev]}]);
+  end
+
+  % Texts of a spectrum and of an image against PyTango: the part before "::" stays while the rest
+  % moves, and at row r, column c of the image it is "[c-1][r-1]".
+  t = peer_values(dev, {
+    'out("spectrum", [x.split("::")[0] for x in d.read_attribute("string_spectrum_ro").value])'
+    'v = d.read_attribute("string_image_ro").value'
+    'out("rows", len(v))'
+    'out("cols", len(v[0]))'
+    'out("corner", [v[0][1].split("::")[0], v[1][0].split("::")[0], v[250][249].split("::")[0]])'
+  });
+  prefix = @(c) regexprep(c, '::.*', '');
+  a = velmora(int16(5), dev, 'string_spectrum_ro');
+  check_equal('text spectrum as PyTango reads it', cellfun(prefix, a.value, 'UniformOutput', false), t.spectrum);
+  a = velmora(int16(5), dev, 'string_image_ro');
+  check_equal('text image: rows by columns as PyTango has them', size(a.value), [t.rows t.cols]);
+  check_equal('text image: each text where PyTango has it', ...
+              cellfun(prefix, {a.value{1, 2}, a.value{2, 1}, a.value{251, 250}}, 'UniformOutput', false), t.corner);
+  check_equal('text image: row 2, column 3', prefix(a.value{2, 3}), '[02][01]');
 
   % Values of TangoTest move every couple of seconds: compare with PyTango when two reads of ours
   % around the peer's agree, so that all three saw the same values.

@@ -201,6 +201,11 @@ TEST_F(Conversion, ArginRefusals) {
       {18, mexhost::struct_1x1({{"dvalue", mexhost::numeric_row<int32_t>({})}}), invalid, "1-by-n double array expected for field 'dvalue'"},
       {18, mexhost::struct_1x1({{"dvalue", mexhost::numeric_row<double>({})}, {"svalue", mexhost::cell_row({mexhost::double_scalar(1)})}}),
        "internal error", "unexpected cell content (string expected)"},
+      // A sparse array holds only its nonzero entries: never read as numbers.
+      {5, mexhost::sparse(1, 1, {2}), invalid, "1-by-1 double array expected (full, not sparse)"},
+      {13, mexhost::sparse(1, 5, {1, 0, 0, 0, 2}), invalid, "1-by-n double array expected (full, not sparse)"},
+      {18, mexhost::struct_1x1({{"dvalue", mexhost::sparse(1, 2, {0, 3})}, {"svalue", mexhost::cell_row({})}}), invalid,
+       "1-by-n double array expected (full, not sparse) for field 'dvalue'"},
       {19, text("ON"), "internal error", "unsupported argin type (DEV_STATE)"},
       {20, text("x"), "internal error", "unsupported argin type (CONST_DEV_STRING)"},
       {23, mexhost::numeric_row<int64_t>({1}), "unknown TANGO data type", "unexpected TANGO data type for argin"},
@@ -420,10 +425,19 @@ TEST_F(Conversion, AttributeReadShapes) {
        {mxINT16_CLASS, 2, 3}, [](const mxArray* a) { EXPECT_EQ(values<int16_t>(a), (std::vector<int16_t>{1, 4, 2, 5, 3, 6})); }},
       {"string_rw", [&] { std::string s = "text"; return Tango::DeviceAttribute(name, s); }, {mxCHAR_CLASS, 1, 4},
        [](const mxArray* a) { EXPECT_EQ(to_string(a), "text"); }},
-      {"string_spectrum", [&] { std::vector<std::string> v{"one", "two"}; return Tango::DeviceAttribute(name, v); }, {mxCHAR_CLASS, 1, 3},
-       [](const mxArray* a) { EXPECT_EQ(to_string(a), "one"); }},
-      {"string_image", [&] { std::vector<std::string> v{"ab", "c", "d", "e"}; return Tango::DeviceAttribute(name, v, 2, 2); },
-       {mxCHAR_CLASS, 1, 2}, [](const mxArray* a) { EXPECT_EQ(to_string(a), "ab") << "a text stays a row"; }},
+      // Texts of a spectrum in a cell row, of an image where the device puts them: 2 rows of 3.
+      {"string_spectrum", [&] { std::vector<std::string> v{"one", "", "three"}; return Tango::DeviceAttribute(name, v); },
+       {mxCELL_CLASS, 1, 3}, [](const mxArray* a) {
+         EXPECT_EQ(to_string(mxGetCell(a, 0)), "one");
+         EXPECT_EQ(to_string(mxGetCell(a, 1)), "");
+         EXPECT_EQ(to_string(mxGetCell(a, 2)), "three");
+       }},
+      {"string_image", [&] { std::vector<std::string> v{"a", "b", "c", "d", "e", "f"}; return Tango::DeviceAttribute(name, v, 3, 2); },
+       {mxCELL_CLASS, 2, 3}, [](const mxArray* a) {
+         std::string column_major;
+         for (size_t k = 0; k < 6; ++k) column_major += to_string(mxGetCell(a, k));
+         EXPECT_EQ(column_major, "adbecf");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attr);
@@ -452,6 +466,8 @@ TEST_F(Conversion, AttributeReadFailures) {
       // instead of read past its end.
       {"long_rw", [&] { return Tango::DeviceAttribute(name, static_cast<Tango::DevLong>(1)); }, "internal error", "data extraction failed"},
       {"long_image", [&] { std::vector<Tango::DevLong> v{1, 2, 3}; auto d = Tango::DeviceAttribute(name, v, 3, 1); d.dim_y = 2; return d; },
+       "internal error", "data extraction failed"},
+      {"string_image", [&] { std::vector<std::string> v{"a", "b", "c"}; auto d = Tango::DeviceAttribute(name, v, 3, 1); d.dim_y = 2; return d; },
        "internal error", "data extraction failed"},
   };
   for (const Case& c : cases) {
@@ -504,6 +520,7 @@ TEST_F(Conversion, AttributeWrite) {
       {"long_rw", mexhost::double_scalar(42), "invalid argin specified", "1-by-1 int32 array expected"},
       {"short_rw", mexhost::numeric_row<int16_t>({1, 2}), "invalid argin specified", "1-by-1 int16 array expected"},
       {"double_rw", mexhost::numeric(mxDOUBLE_CLASS, 0, 0), "invalid argin specified", "1-by-1 double array expected"},
+      {"double_rw", mexhost::sparse(1, 1, {0}), "invalid argin specified", "1-by-1 double array expected (full, not sparse)"},
       {"long_spectrum_rw", scalar<int32_t>(1), "unexpected TANGO data type", "unsupported TANGO data type for attribute <long_spectrum_rw>"},
       {"string_rw", text("x"), "unexpected TANGO data type", "unsupported TANGO data type for scalar attribute"},
       {"float_rw", scalar<float>(1), "unexpected TANGO data type", "unsupported TANGO data type for scalar attribute"},
@@ -517,6 +534,59 @@ TEST_F(Conversion, AttributeWrite) {
   Tango::DeviceAttribute attr_value;
   EXPECT_EQ(adapter()->encode_attr(nullptr, 0, mexhost::double_scalar(1), attr_value), kError);
   EXPECT_EQ(only_entry().desc, "unexpected NULL argument");
+}
+
+// ---- shape texts ---------------------------------------------------------------------------------
+
+TEST(ShapeTexts, CommandTypesByDirectionAndAttributesByFormat) {
+  struct Case { long code; const char* in; const char* out; };
+  const char* const cell = "1-by-n cell{1-by-n char}";
+  const Case cases[] = {
+      {0, "-", "-"},
+      {1, "1-by-1 uint16", "1-by-1 uint16"},
+      {2, "1-by-1 int16", "1-by-1 int16"},
+      {3, "1-by-1 int32", "1-by-1 int32"},
+      {4, "1-by-1 single", "1-by-1 single"},
+      {5, "1-by-1 double", "1-by-1 double"},
+      {6, "1-by-1 uint16", "1-by-1 uint16"},
+      {7, "1-by-1 uint32", "1-by-1 uint32"},
+      {8, "1-by-n char", "1-by-n char"},
+      // Bytes are given as a char row and come back as uint8.
+      {9, "1-by-n char", "1-by-n uint8"},
+      {10, "1-by-n int16", "1-by-n int16"},
+      {11, "1-by-n int32", "1-by-n int32"},
+      {12, "1-by-n single", "1-by-n single"},
+      {13, "1-by-n double", "1-by-n double"},
+      {14, "1-by-n uint16", "1-by-n uint16"},
+      {15, "1-by-n uint32", "1-by-n uint32"},
+      {16, cell, cell},
+      {17, "struct[lvalue: 1-by-n int32,  svalue: 1-by-n cell{1-by-n char}]",
+       "struct[lvalue: 1-by-n int32,  svalue: 1-by-n cell{1-by-n char}]"},
+      {18, "struct[dvalue: 1-by-n double,  svalue: 1-by-n cell{1-by-n char}]",
+       "struct[dvalue: 1-by-n double,  svalue: 1-by-n cell{1-by-n char}]"},
+      {19, "1-by-n char", "1-by-n char"},
+      {20, "not supported", "not supported"},
+      {23, "not supported", "not supported"},
+      {-1, "not supported", "not supported"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_STREQ(DataAdapter::argin_shape(c.code), c.in);
+    EXPECT_STREQ(DataAdapter::result_shape(c.code), c.out);
+  }
+
+  struct Attr { int format; long type; const char* shape; };
+  const Attr attrs[] = {
+      {0, 2, "1-by-1 int16"},  {1, 2, "1-by-n int16"},  {2, 2, "m-by-n int16"},
+      {0, 3, "1-by-1 int32"},  {1, 3, "1-by-n int32"},  {2, 3, "m-by-n int32"},
+      {0, 5, "1-by-1 double"}, {1, 5, "1-by-n double"}, {2, 5, "m-by-n double"},
+      {0, 8, "1-by-n char"},   {1, 8, cell},            {2, 8, "m-by-n cell{1-by-n char}"},
+      {0, 4, "not supported"}, {1, 1, "not supported"}, {3, 5, "not supported"}, {-1, 2, "not supported"},
+  };
+  for (const Attr& a : attrs) {
+    SCOPED_TRACE(std::to_string(a.format) + "/" + std::to_string(a.type));
+    EXPECT_STREQ(DataAdapter::attribute_shape(a.format, a.type), a.shape);
+  }
 }
 
 // ---- every creation of a conversion made to fail ----------------------------------------------
@@ -560,6 +630,8 @@ TEST_F(Conversion, OutOfMemoryOnEachCreation) {
       {"scalar reading", reading("long_rw", [&] { std::vector<Tango::DevLong> v{1, 2}; return Tango::DeviceAttribute(name, v); })},
       {"string reading", reading("string_rw", [&] { std::string s = "x"; return Tango::DeviceAttribute(name, s); })},
       {"image reading", reading("double_image", [&] { std::vector<double> v{1, 2, 3, 4, 5, 6}; return Tango::DeviceAttribute(name, v, 3, 2); })},
+      {"text spectrum reading", reading("string_spectrum", [&] { std::vector<std::string> v{"a", "b"}; return Tango::DeviceAttribute(name, v); })},
+      {"text image reading", reading("string_image", [&] { std::vector<std::string> v{"a", "b", "c", "d"}; return Tango::DeviceAttribute(name, v, 2, 2); })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -362,3 +362,19 @@ TEST(MexHostClasses, EveryNumericClassHasItsSizeAndName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MexHostClasses, SparseArraysHoldOnlyTheirNonzeroEntries) {
+  mexhost::Scope scope;
+  mxArray* a = mexhost::sparse(1, 5, {1, 0, 0, 0, 2});
+  EXPECT_TRUE(mxIsSparse(a));
+  EXPECT_TRUE(mxIsDouble(a));
+  EXPECT_EQ(mxGetN(a), 5u);
+  EXPECT_EQ(mexhost::values<double>(a), (std::vector<double>{1, 2, 0, 0, 0})) << "packed, as a host lays it out";
+  EXPECT_EQ(mexhost::describe(a), "sparse double 1x5");
+  EXPECT_FALSE(mxIsSparse(mexhost::double_scalar(1)));
+  EXPECT_TRUE(mexhost::violations().empty());
+}
+
+}  // namespace

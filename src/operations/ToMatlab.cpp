@@ -1,0 +1,180 @@
+#include "operations/ToMatlab.h"
+
+#include "conversion/DataAdapter.h"
+#include "platform/StructBuilder.h"
+
+namespace {
+
+Made made(ArrayPtr array, const char* creation) { return Made{std::move(array), creation}; }
+
+Made made(StructBuilder& s) {
+  const char* failed = s.failed_creation();
+  return Made{failed == nullptr ? s.release() : ArrayPtr(), failed != nullptr ? failed : "mxCreateStructArray"};
+}
+
+mxArray* text(const std::string& s) { return mxCreateString(s.c_str()); }
+
+// A char row even when empty: mxCreateString makes "" 0-by-0, which tag 16 refuses as a text field,
+// so a configuration read with empty texts could not be sent back as it came.
+mxArray* row(const std::string& s) {
+  if (!s.empty()) return text(s);
+  const mwSize dims[2] = {1, 0};
+  return mxCreateCharArray(2, dims);
+}
+mxArray* number(double v) { return new_double(v); }
+
+// The text of `code` in a table indexed by code, or `other` past it.
+template <size_t N>
+const char* name_of(long code, const char* const (&names)[N], const char* other) {
+  return code >= 0 && static_cast<size_t>(code) < N ? names[code] : other;
+}
+
+// ---- device information -----------------------------------------------------------------------------
+
+const char* const lk_info_fields[] = {"class", "server", "host", "version", "doc_url", "type"};
+const char* const lk_value_name_fields[] = {"value", "name"};
+
+// Tango::DevStateName without its last entry: the name of 13 and of every code past it is UNKNOWN.
+const char* const lk_state_names[] = {"ON",     "OFF",  "CLOSE", "OPEN",    "INSERT", "EXTRACT", "MOVING",
+                                      "STANDBY", "FAULT", "INIT",  "RUNNING", "ALARM",  "DISABLE"};
+const char* const lk_source_names[] = {"Device", "Cache", "Cache-Device"};
+
+// ---- command descriptions ---------------------------------------------------------------------------
+
+const char* const lk_command_fields[] = {"cmd_name", "cmd_tag",       "in_type",    "in_type_desc",
+                                         "out_type", "out_type_desc", "disp_level", "disp_level_str"};
+const char* const lk_disp_level_names[] = {"Operator", "Expert"};
+
+// Only the struct array is checked: a value that could not be made leaves its field empty.
+Made command_structs(const Tango::CommandInfo* commands, size_t n) {
+  StructBuilder s(n, lk_command_fields);
+  if (!s) return made(s);
+  for (size_t i = 0; i < n; ++i) {
+    const Tango::CommandInfo& c = commands[i];
+    mxArray* fields[] = {text(c.cmd_name),
+                         number(static_cast<double>(c.cmd_tag)),
+                         mxCreateString(DataAdapter::argin_shape(c.in_type)),
+                         text(c.in_type_desc),
+                         mxCreateString(DataAdapter::result_shape(c.out_type)),
+                         text(c.out_type_desc),
+                         number(static_cast<double>(c.disp_level)),
+                         mxCreateString(name_of(c.disp_level, lk_disp_level_names, "Unknown"))};
+    for (int f = 0; f < s.field_count(); ++f) s.set_unchecked(i, f, fields[f]);
+  }
+  return made(s);
+}
+
+// ---- attribute configuration ------------------------------------------------------------------------
+
+const char* const lk_attr_config_fields[] = {
+    "name",          "writable",     "writable_str", "data_format", "data_format_str", "data_type",
+    "data_type_str", "max_m",        "max_n",        "description", "label",           "unit",
+    "standard_unit", "display_unit", "format",       "min_value",   "max_value",       "min_alarm",
+    "max_alarm",     "writable_attr_name", "extensions", "disp_level"};
+enum AttrConfigField { kExtensions = 20 };
+
+const char* const lk_writable_names[] = {"RO", "RWW", "WO", "RW"};
+const char* const lk_format_names[] = {"Scalar", "Spectrum", "Image"};
+
+// Maximum rows and columns by data format. For an image the first is the maximum in x: the reverse of
+// an image value's shape (dim_y rows by dim_x columns), as MATLAB code reading these expects.
+std::pair<double, double> max_size(const Tango::AttributeInfo& c) {
+  switch (c.data_format) {
+    case Tango::SCALAR: return {1, 1};
+    case Tango::SPECTRUM: return {1, c.max_dim_x};
+    case Tango::IMAGE: return {c.max_dim_x, c.max_dim_y};
+    default: return {0, 0};
+  }
+}
+
+}  // namespace
+
+Made ToMatlab::from(const std::string& s) { return made(ArrayPtr(text(s)), "mxCreateString"); }
+
+Made ToMatlab::from(const std::vector<std::string>& texts) {
+  ArrayPtr cells(new_cells(texts.size()));
+  if (!cells) return made(std::move(cells), "mxCreateCellArray");
+  for (size_t i = 0; i < texts.size(); ++i) {
+    mxArray* t = text(texts[i]);
+    // An empty cell in place of a lost text would pass for what the device said.
+    if (t == nullptr) return made(ArrayPtr(), "mxCreateString");
+    mxSetCell(cells.get(), i, t);
+  }
+  return made(std::move(cells), "mxCreateCellArray");
+}
+
+Made ToMatlab::from(int n) { return made(ArrayPtr(number(n)), "mxCreateDoubleMatrix"); }
+
+Made ToMatlab::from(const Tango::DeviceInfo& info) {
+  StructBuilder s(1, lk_info_fields);
+  if (!s) return made(s);
+  // The library's dev_type is a text ("Uninitialised" on most servers), so it stays one.
+  mxArray* fields[] = {text(info.dev_class),   text(info.server_id), text(info.server_host),
+                       number(info.server_version), text(info.doc_url),   text(info.dev_type)};
+  for (int f = 0; f < s.field_count(); ++f) s.set_unchecked(0, f, fields[f]);
+  return made(s);
+}
+
+Made ToMatlab::from(Tango::DevState state) {
+  StructBuilder s(1, lk_value_name_fields);
+  if (!s) return made(s);
+  const unsigned code = static_cast<unsigned>(state);
+  s.set_unchecked(0, 0, number(code));
+  s.set_unchecked(0, 1, mxCreateString(name_of(code, lk_state_names, "UNKNOWN")));
+  return made(s);
+}
+
+Made ToMatlab::from(Tango::DevSource source) {
+  StructBuilder s(1, lk_value_name_fields);
+  if (!s) return made(s);
+  // Both values are checked: a source without its number or name would read as a different one.
+  if (s.set(0, 0, number(source), "mxCreateDoubleMatrix"))
+    s.set(0, 1, mxCreateString(name_of(source, lk_source_names, "Unknown")), "mxCreateString");
+  return made(s);
+}
+
+Made ToMatlab::from(const std::vector<Tango::CommandInfo>& commands) {
+  return command_structs(commands.data(), commands.size());
+}
+
+Made ToMatlab::from(const Tango::CommandInfo& command) { return command_structs(&command, 1); }
+
+Made ToMatlab::from(const std::vector<Tango::AttributeInfo>& configs) {
+  StructBuilder s(configs.size(), lk_attr_config_fields);
+  if (!s) return made(s);
+  for (size_t i = 0; i < configs.size(); ++i) {
+    const Tango::AttributeInfo& c = configs[i];
+    const std::pair<double, double> max = max_size(c);
+    mxArray* fields[] = {row(c.name),
+                         number(static_cast<unsigned>(c.writable)),
+                         mxCreateString(name_of(c.writable, lk_writable_names, "Unknown")),
+                         number(static_cast<unsigned>(c.data_format)),
+                         mxCreateString(name_of(c.data_format, lk_format_names, "Unknown")),
+                         number(c.data_type),
+                         mxCreateString(DataAdapter::attribute_shape(c.data_format, c.data_type)),
+                         number(max.first),
+                         number(max.second),
+                         row(c.description),
+                         row(c.label),
+                         row(c.unit),
+                         row(c.standard_unit),
+                         row(c.display_unit),
+                         row(c.format),
+                         row(c.min_value),
+                         row(c.max_value),
+                         row(c.min_alarm),
+                         row(c.max_alarm),
+                         row(c.writable_attr_name),
+                         nullptr,
+                         number(static_cast<unsigned>(c.disp_level))};
+    for (int f = 0; f < s.field_count(); ++f) s.set_unchecked(i, f, fields[f]);
+    // No extensions: the field stays empty.
+    const size_t k = c.extensions.size();
+    if (k == 0) continue;
+    ArrayPtr cells(new_cells(k));
+    if (!cells) return made(ArrayPtr(), "mxCreateCellArray");
+    for (size_t j = 0; j < k; ++j) mxSetCell(cells.get(), j, text(c.extensions[j]));
+    s.set(i, kExtensions, cells.release(), "mxCreateCellArray");
+  }
+  return made(s);
+}

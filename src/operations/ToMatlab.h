@@ -1,0 +1,44 @@
+// One function per record the Tango library answers with: the MATLAB value a handler hands back for
+// it. The handler frame picks the overload by the type its Tango call returns.
+#ifndef VELMORA_OPERATIONS_TOMATLAB_H
+#define VELMORA_OPERATIONS_TOMATLAB_H
+
+#include <tango.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/mex_owner.h"
+
+// A new MATLAB value, or null with the name of the creation call that failed ("mxCreateString") for
+// the out-of-memory entry. `creation` names the value's own creation call when the array is there.
+struct Made {
+  ArrayPtr array;
+  const char* creation;
+};
+
+class ToMatlab {
+ public:
+  // A char row.
+  static Made from(const std::string& text);
+  // A 1-by-k cell of char rows, in order.
+  static Made from(const std::vector<std::string>& texts);
+  // A 1-by-1 double.
+  static Made from(int number);
+  // 1-by-1 struct: class, server, host, version, doc_url, type.
+  static Made from(const Tango::DeviceInfo& info);
+  // 1-by-1 struct: value (the code), name ("UNKNOWN" past the table).
+  static Made from(Tango::DevState state);
+  // 1-by-1 struct: value (the code), name ("Device", "Cache", "Cache-Device", "Unknown").
+  static Made from(Tango::DevSource source);
+  // 1-by-n struct of command descriptions: cmd_name, cmd_tag, in_type, in_type_desc, out_type,
+  // out_type_desc, disp_level, disp_level_str.
+  static Made from(const std::vector<Tango::CommandInfo>& commands);
+  static Made from(const Tango::CommandInfo& command);
+  // 1-by-n struct of attribute configurations, 22 fields from name to disp_level.
+  static Made from(const std::vector<Tango::AttributeInfo>& configs);
+
+  ToMatlab() = delete;
+};
+
+#endif

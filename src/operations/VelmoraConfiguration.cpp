@@ -1,0 +1,131 @@
+// Attribute configuration: read it for a list of names (tag 15), send new texts and extensions from a
+// struct array such as tag 15 returns (tag 16). Names go to the device unchecked: the device says
+// which it knows.
+#include <memory>
+#include <vector>
+
+#include "operations/HandlerFrame.h"
+#include "operations/Velmora.h"
+
+namespace {
+
+// The texts a configuration input gives, in the order they are examined.
+const char* const lk_text_fields[] = {"name",          "description",  "label",     "unit",
+                                      "standard_unit", "display_unit", "format",    "min_value",
+                                      "max_value",     "min_alarm",    "max_alarm"};
+
+std::string* member(Tango::AttributeInfo& c, int field) {
+  std::string* const members[] = {&c.name,         &c.description, &c.label,     &c.unit,
+                                  &c.standard_unit, &c.display_unit, &c.format,    &c.min_value,
+                                  &c.max_value,    &c.min_alarm,   &c.max_alarm};
+  static_assert(sizeof members / sizeof members[0] == sizeof lk_text_fields / sizeof lk_text_fields[0]);
+  return members[field];
+}
+
+// What a device of this library version treats as fixed: a configuration sent with other values
+// than its own is refused ("... is not changeable at run time"), so they are taken from the device.
+void keep_fixed(Tango::AttributeInfo& sent, const Tango::AttributeInfo& current) {
+  sent.writable = current.writable;
+  sent.data_format = current.data_format;
+  sent.data_type = current.data_type;
+  sent.max_dim_x = current.max_dim_x;
+  sent.max_dim_y = current.max_dim_y;
+  sent.writable_attr_name = current.writable_attr_name;
+  sent.disp_level = current.disp_level;
+}
+
+bool refuse(HandlerFrame& frame, const char* reason, const std::string& desc) {
+  frame.fail(reason, desc);
+  return false;
+}
+
+// Texts of a cell row into `out`, with the entries tags 15 and 16 share for what is not text.
+bool cell_texts(HandlerFrame& frame, const mxArray* cells, std::vector<std::string>& out) {
+  const size_t n = mxGetN(cells);
+  out.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const mxArray* cell = mxGetCell(cells, i);
+    if (cell == nullptr) return refuse(frame, "internal error", "unexpected NULL cell");
+    if (!mxIsChar(cell)) return refuse(frame, "internal error", "unexpected cell content (string expected)");
+    MxText text = text_of(cell);
+    if (!text) return refuse(frame, "internal error", "could not extract string from cell");
+    out[i] = text.get();
+  }
+  return true;
+}
+
+// Element i of the input into `c`: the eleven texts, then the optional extensions.
+bool read_config(HandlerFrame& frame, const mxArray* list, size_t i, Tango::AttributeInfo& c) {
+  for (int f = 0; f < static_cast<int>(sizeof lk_text_fields / sizeof lk_text_fields[0]); ++f) {
+    const std::string field = lk_text_fields[f];
+    const mxArray* value = mxGetField(list, i, lk_text_fields[f]);
+    if (value == nullptr)
+      return refuse(frame, "invalid argin specified", "struct should contain a field named '" + field + "'");
+    if (!mxIsChar(value) || mxGetM(value) != 1)
+      return refuse(frame, "invalid argin specified", "1-by-n char array expected for field '" + field + "'");
+    MxText text = text_of(value);
+    if (!text) return refuse(frame, "internal error", "could not extract string from field");
+    *member(c, f) = text.get();
+  }
+  const mxArray* extensions = mxGetField(list, i, "extensions");
+  if (extensions == nullptr || mxGetN(extensions) == 0) return true;
+  if (!mxIsCell(extensions) || mxGetM(extensions) != 1)
+    return refuse(frame, "invalid argin specified", "1-by-n cell array expected for field 'extensions'");
+  return cell_texts(frame, extensions, c.extensions);
+}
+
+}  // namespace
+
+int Velmora::get_attr_config() {
+  HandlerFrame frame("get_attr_config");
+  if (!frame.read_device()) return frame.fail();
+  const mxArray* list = frame.read_array(2, mxCELL_CLASS, 1, -1);
+  if (list == nullptr) {
+    frame.push("invalid argin specified", "invalid attribute list specified (wrong type or dims)");
+    return frame.fail();
+  }
+  DeviceDesc* desc = frame.find_device("com. error");
+  if (desc == nullptr) return frame.fail();
+  std::vector<std::string> names;
+  if (!cell_texts(frame, list, names)) return kError;
+
+  std::unique_ptr<Tango::AttributeInfoList> configs;
+  if (!frame.call([&] { configs.reset(desc->proxy()->get_attribute_config(names)); })) return frame.fail();
+  if (!configs) return frame.fail("internal error", "get_attribute_config failed");
+  return frame.give(*configs);
+}
+
+int Velmora::set_attr_config() {
+  HandlerFrame frame("set_attr_config");
+  if (!frame.read_device()) return frame.fail();
+  const mxArray* list = frame.read_array(2, mxSTRUCT_CLASS, 1, -1);
+  if (list == nullptr) {
+    frame.push("invalid argin specified", "invalid attribute list specified (wrong type or dims)");
+    return frame.fail();
+  }
+  DeviceDesc* desc = frame.find_device("com. error");
+  if (desc == nullptr) return frame.fail();
+
+  // Every element is checked before anything is sent: one refusal leaves the device untouched.
+  const size_t n = mxGetN(list);
+  Tango::AttributeInfoList configs(n);
+  std::vector<std::string> names(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (!read_config(frame, list, i, configs[i])) return kError;
+    names[i] = configs[i].name;
+  }
+
+  if (!frame.call([&] {
+        // The device refuses an empty name list; an empty configuration list has nothing to keep.
+        if (n != 0) {
+          std::unique_ptr<Tango::AttributeInfoList> current(desc->proxy()->get_attribute_config(names));
+          if (!current || current->size() != n)
+            Tango::Except::throw_exception("internal error", "get_attribute_config failed",
+                                           "Velmora::set_attr_config");
+          for (size_t i = 0; i < n; ++i) keep_fixed(configs[i], (*current)[i]);
+        }
+        desc->proxy()->set_attribute_config(configs);
+      }))
+    return frame.fail();
+  return kNoError;
+}

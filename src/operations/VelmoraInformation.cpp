@@ -1,0 +1,90 @@
+// Device information: status (tag 9), ping (10), info (11), state (12), description (13), the
+// administration device's name (14), the black box (17) and the IDL version (36). Each is one call
+// on the device's proxy.
+#include <cstring>
+#include <memory>
+
+#include "operations/HandlerFrame.h"
+#include "operations/Velmora.h"
+
+namespace {
+
+// The library's report of a CORBA enumeration value it could not read (MARSHAL_InvalidEnumValue).
+bool past_enumeration(const Tango::DevFailed& e) {
+  return e.errors.length() != 0 && std::strcmp(e.errors[0].reason.in(), "API_CorbaException") == 0 &&
+         std::strstr(e.errors[0].desc.in(), "MARSHAL_InvalidEnumValue") != nullptr;
+}
+
+}  // namespace
+
+int Velmora::status() {
+  HandlerFrame frame("status");
+  DeviceDesc* desc = frame.open();
+  if (desc == nullptr) return kError;
+  return frame.answer([&] { return desc->proxy()->status(); });
+}
+
+int Velmora::ping() {
+  HandlerFrame frame("ping");
+  DeviceDesc* desc = frame.open();
+  if (desc == nullptr) return kError;
+  return frame.answer([&] { return desc->proxy()->ping(); }, "mxCreateNumericArray");
+}
+
+int Velmora::info() {
+  HandlerFrame frame("info");
+  DeviceDesc* desc = frame.open();
+  if (desc == nullptr) return kError;
+  return frame.answer([&] { return desc->proxy()->info(); });
+}
+
+int Velmora::state() {
+  HandlerFrame frame("state");
+  DeviceDesc* desc = frame.open();
+  if (desc == nullptr) return kError;
+  return frame.answer([&] {
+    try {
+      return desc->proxy()->state();
+    } catch (const Tango::DevFailed& e) {
+      // The ORB refuses to read a state code past the end of the enumeration and the library reports
+      // that as a failed call, so the number is lost: such a state reads as UNKNOWN, as every code
+      // past the table does.
+      if (!past_enumeration(e)) throw;
+      return Tango::UNKNOWN;
+    }
+  });
+}
+
+int Velmora::description() {
+  HandlerFrame frame("description");
+  DeviceDesc* desc = frame.open();
+  if (desc == nullptr) return kError;
+  return frame.answer([&] { return desc->proxy()->description(); });
+}
+
+int Velmora::admin_name() {
+  HandlerFrame frame("admin_name");
+  DeviceDesc* desc = frame.open();
+  if (desc == nullptr) return kError;
+  return frame.answer([&] { return desc->proxy()->adm_name(); });
+}
+
+int Velmora::black_box() {
+  HandlerFrame frame("black_box");
+  int n = 0;
+  // The count is checked before the device is contacted; the device itself refuses 0 or less.
+  if (!frame.read_device() || !frame.read_int(2, n)) return frame.fail();
+  DeviceDesc* desc = frame.find_device("com. error");
+  if (desc == nullptr) return frame.fail();
+  return frame.answer([&] {
+    std::unique_ptr<std::vector<std::string>> list(desc->proxy()->black_box(n));
+    return list ? std::move(*list) : std::vector<std::string>();
+  });
+}
+
+int Velmora::get_idl_version() {
+  HandlerFrame frame("get_idl_version");
+  DeviceDesc* desc = frame.open();
+  if (desc == nullptr) return kError;
+  return frame.answer([&] { return desc->proxy()->get_idl_version(); });
+}

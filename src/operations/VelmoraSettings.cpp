@@ -1,0 +1,79 @@
+// Client settings of an opened device: the time-out of its calls (tags 20, 21) and the source its
+// reads are served from (tags 22, 23). Both live in the device's proxy, so they last until the device
+// is closed; the library answers them without contacting the device.
+#include <cctype>
+#include <string>
+
+#include "conversion/InputShape.h"
+#include "operations/HandlerFrame.h"
+#include "operations/Velmora.h"
+
+namespace {
+
+// The source words in any letter case, by source number.
+const char* const lk_source_words[] = {"device", "cache", "cache-device"};
+
+// The source that `text` names, or -1.
+int source_of(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (int s = 0; s < 3; ++s)
+    if (text == lk_source_words[s]) return s;
+  return -1;
+}
+
+}  // namespace
+
+int Velmora::set_timeout() {
+  HandlerFrame frame("set_timeout");
+  int millis = 0;
+  // 0 and negative values go to the library unchanged: it stores them as they are.
+  if (!frame.read_device() || !frame.read_int(2, millis)) return frame.fail();
+  DeviceDesc* desc = frame.find_device("com. error");
+  if (desc == nullptr) return frame.fail();
+  if (!frame.call([&] { desc->proxy()->set_timeout_millis(millis); })) return frame.fail();
+  return kNoError;
+}
+
+int Velmora::get_timeout() {
+  HandlerFrame frame("get_timeout");
+  DeviceDesc* desc = frame.open();
+  if (desc == nullptr) return kError;
+  return frame.answer([&] { return desc->proxy()->get_timeout_millis(); });
+}
+
+int Velmora::set_source() {
+  HandlerFrame frame("set_source");
+  if (!frame.read_device()) return frame.fail();
+  // The source is checked whole before the device is looked up.
+  const mxArray* given = frame.read_array(2, -1, -1, -1);
+  if (given == nullptr) return frame.fail();
+  int source = -1;
+  if (InputShape::is_scalar(given, mxDOUBLE_CLASS)) {
+    // Truncated toward zero, so -0.5 is 0 and 2.9 is 2; the comparison also refuses NaN and
+    // infinities, whose conversion to int would be undefined.
+    const double v = *mxGetPr(given);
+    if (!(v > -1.0 && v < 3.0)) return frame.fail("invalid argin specified", "invalid source specified");
+    source = static_cast<int>(v);
+  } else if (mxIsChar(given) && mxGetM(given) == 1) {
+    MxText text = text_of(given);
+    if (!text) return frame.fail("internal error", "could not extract string from char array");
+    source = source_of(text.get());
+    if (source < 0)
+      return frame.fail("invalid argin specified",
+                        "invalid source specified ('Device', 'Cache' or 'Cache-Device' allowed)");
+  } else {
+    return frame.fail("invalid argin specified", "1-by-1 double or 1-by-n char array expected");
+  }
+  DeviceDesc* desc = frame.find_device("com. error");
+  if (desc == nullptr) return frame.fail();
+  if (!frame.call([&] { desc->proxy()->set_source(static_cast<Tango::DevSource>(source)); }))
+    return frame.fail();
+  return kNoError;
+}
+
+int Velmora::get_source() {
+  HandlerFrame frame("get_source");
+  DeviceDesc* desc = frame.open();
+  if (desc == nullptr) return kError;
+  return frame.answer([&] { return desc->proxy()->get_source(); });
+}

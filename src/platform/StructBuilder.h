@@ -1,0 +1,52 @@
+// A 1-by-n struct array under construction. Its field names are a constant array, so the compiler
+// counts them; it owns the array (and whatever was stored in it) until `release`.
+//
+//   const char* const lk_fields[] = {"value", "name"};
+//   StructBuilder s(1, lk_fields);
+//   if (!s) ...                                            // mxCreateStructArray failed
+//   if (!s.set(0, 0, new_double(v), "mxCreateDoubleMatrix")) ... s.failed_creation() ...
+//   s.set_unchecked(0, 1, mxCreateString(name));           // a lost value leaves the field empty
+#ifndef VELMORA_PLATFORM_STRUCTBUILDER_H
+#define VELMORA_PLATFORM_STRUCTBUILDER_H
+
+#include <cstddef>
+
+#include "platform/mex_owner.h"
+
+class StructBuilder {
+ public:
+  template <size_t N>
+  StructBuilder(size_t n, const char* const (&fields)[N])
+      : array_(new_structs(n, static_cast<int>(N), fields)), field_count_(static_cast<int>(N)) {}
+
+  explicit operator bool() const { return static_cast<bool>(array_); }
+  mxArray* get() const { return array_.get(); }
+
+  // Stores `value` (just created by `creation`) in field `field` of element `i`. A null value means
+  // that creation failed: nothing is stored, the name is kept for the caller's out-of-memory entry and
+  // the result is false.
+  bool set(size_t i, int field, mxArray* value, const char* creation) {
+    if (value == nullptr) {
+      failed_ = creation;
+      return false;
+    }
+    mxSetFieldByNumber(array_.get(), i, field, value);
+    return true;
+  }
+  // Where only the struct array itself is checked: a value that could not be made leaves its field
+  // empty.
+  void set_unchecked(size_t i, int field, mxArray* value) {
+    if (value != nullptr) mxSetFieldByNumber(array_.get(), i, field, value);
+  }
+
+  const char* failed_creation() const { return failed_; }
+  int field_count() const { return field_count_; }
+  ArrayPtr release() { return std::move(array_); }
+
+ private:
+  ArrayPtr array_;
+  int field_count_;
+  const char* failed_ = nullptr;
+};
+
+#endif
