@@ -115,6 +115,11 @@ function test_commands()
     'DevVarDoubleStringArray',  struct('svalue', {{'a'}}),             'struct should contain a field named ''dvalue'''
     'DevVarDoubleStringArray',  struct('dvalue', int32(1), 'svalue', {{'a'}}), '1-by-n double array expected for field ''dvalue'''
     'DevVarDoubleStringArray',  struct('dvalue', 1, 'svalue', 'a'),    '1-by-n cell array expected for field ''svalue'''
+    % a sparse array holds only its nonzero entries: it is refused, not read as if it were full
+    'DevDouble',                sparse(2),                             '1-by-1 double array expected (full, not sparse)'
+    'DevVarDoubleArray',        sparse([1 0 0 0 2]),                   '1-by-n double array expected (full, not sparse)'
+    'DevVarDoubleArray',        sparse(1, 4e6),                        '1-by-n double array expected (full, not sparse)'
+    'DevVarDoubleStringArray',  struct('dvalue', sparse(1, 4e6), 'svalue', {{'a'}}), '1-by-n double array expected (full, not sparse) for field ''dvalue'''
   };
   for k = 1:rows(refusals)
     [cmd, argin, desc] = refusals{k, :};

@@ -48,6 +48,7 @@ function test_write()
     'long_scalar_w',      42,                {conv{1}, cant('long_scalar_w')},        {'1-by-1 int32 array expected', conv{2}}
     'short_scalar_w',     int32(5),          {conv{1}, cant('short_scalar_w')},       {'1-by-1 int16 array expected', conv{2}}
     'double_scalar_w',    single(5),         {conv{1}, cant('double_scalar_w')},      {'1-by-1 double array expected', conv{2}}
+    'double_scalar_w',    sparse(5),         {conv{1}, cant('double_scalar_w')},      {'1-by-1 double array expected (full, not sparse)', conv{2}}
     'short_scalar_w',     int16([5 6]),      {conv{1}, cant('short_scalar_w')},       {'1-by-1 int16 array expected', conv{2}}
     'short_scalar_w',     int16([]),         {conv{1}, cant('short_scalar_w')},       {'1-by-1 int16 array expected', conv{2}}
     'long_scalar_w',      int32([5; 6]),     {conv{1}, cant('long_scalar_w')},        {'1-by-1 int32 array expected', conv{2}}
@@ -86,6 +87,7 @@ function test_write()
     % Octave hands a field never set in one element over as []
     'double_scalar_w',   [],              {conv{1}, cant('double_scalar_w')},      {'1-by-1 double array expected', conv{2}}
     'double_scalar_w',   int32(5),        {conv{1}, cant('double_scalar_w')},      {'1-by-1 double array expected', conv{2}}
+    'double_scalar_w',   sparse(1, 4e6),  {conv{1}, cant('double_scalar_w')},      {'1-by-1 double array expected (full, not sparse)', conv{2}}
     'double_spectrum',   [1 2],           {type{1}, cant('double_spectrum')},      {'unsupported TANGO data type for attribute <double_spectrum>', type{2}}
     'no_such',           5,               {'API_AttrNotFound'},                    {['no_such is not a valid ' dev ' attribute']}
     'short_scalar_rww',  int16(5),        {'API_AttrNotWritable'},                 {['attribute short_scalar_rww of ' dev ' is not writable']}
