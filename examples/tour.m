@@ -43,3 +43,49 @@ printf('wrote short_scalar = 42: read value %d, set value %d\n', w.value(1), w.v
 many = velmora(int16(6), dev, {'long_scalar', 'string_scalar'});
 printf('read two at once: %s = %s, %s = ''%s''\n', many(1).name, mat2str(many(1).value), ...
        many(2).name, many(2).value);
+s = velmora(int16(5), dev, 'string_spectrum_ro');
+printf('string_spectrum_ro: %d texts in a cell row, the first ''%s''\n\n', numel(s.value), s.value{1});
+
+% The device itself: identity, state, status, administration device, interface, last requests.
+i = velmora(int16(11), dev);
+printf('%s: class %s, server %s on %s (version %d)\n', dev, i.class, i.server, i.host, i.version);
+st = velmora(int16(12), dev);
+printf('state %s (%d): %s\n', st.name, st.value, velmora(int16(9), dev));
+printf('ping %d us, IDL version %d, administration device %s\n', velmora(int16(10), dev), ...
+       velmora(int16(36), dev), velmora(int16(14), dev));
+b = velmora(int16(17), dev, 3);
+printf('its last %d requests, newest first:\n', numel(b));
+printf('  %s\n', b{:});
+printf('\n');
+
+% Attribute configuration: read, change, see the change, put it back.
+c = velmora(int16(15), dev, {'double_scalar'});
+printf('double_scalar is %s %s, format %s, unit ''%s'', max alarm %s\n', c.data_format_str, ...
+       c.data_type_str, c.format, c.unit, c.max_alarm);
+changed = c;
+changed.unit = 'mm';
+changed.max_alarm = '-1e9';
+velmora(int16(16), dev, changed);
+c2 = velmora(int16(15), dev, {'double_scalar'});
+a = velmora(int16(5), dev, 'double_scalar');
+printf('with unit ''%s'' and max alarm %s the next read is %s\n', c2.unit, c2.max_alarm, a.quality_str);
+velmora(int16(16), dev, c);
+a = velmora(int16(5), dev, 'double_scalar');
+printf('configuration put back: the read is %s again\n\n', a.quality_str);
+
+% Client settings: the time-out of a device's calls and the source of its reads.
+src = velmora(int16(23), dev);
+printf('time-out %d ms, source %s\n', velmora(int16(21), dev), src.name);
+fix = getenv('VELMORA_FIX_DB');
+if ~isempty(fix)
+  velmora(int16(20), fix, 200);
+  velmora(int16(4), fix, 'Sleep', int32(500));
+  e = velmora(int16(1));
+  printf('with a 200 ms time-out, a command that takes 500 ms fails: %s\n', strjoin({e.reason}, ' / '));
+  velmora(int16(3), fix);
+  printf('closed and opened again, the device has the default time-out: %d ms\n', velmora(int16(21), fix));
+end
+velmora(int16(22), dev, 'device');
+src = velmora(int16(23), dev);
+printf('source set to %s (%d): reads now ask the device itself\n', src.name, src.value);
+velmora(int16(22), dev, 'cache-device');

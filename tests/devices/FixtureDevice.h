@@ -20,7 +20,7 @@ public:
 
     void init_device() override;
 
-    // State stays what init_device set: the library's own dev_state() turns ON into ALARM
+    // State stays what init_device or SetStateCode set: the library's own dev_state() turns ON into ALARM
     // once an attribute has been read with ALARM quality, which would make tests depend
     // on the order they read in.
     Tango::DevState dev_state() override { return get_state(); }
