@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "gateway/MexFile.h"
+#include "platform/StructBuilder.h"
 #include "platform/mex_owner.h"
 
 namespace {
@@ -13,7 +14,6 @@ const char* const lkTANGO_GERR_CODE = "tango_error";
 const char* const lkTANGO_GERR_STACK = "tango_error_stack";
 
 const char* const lk_stack_fields[] = {"reason", "desc", "origin", "severity", "severity_str"};
-constexpr int kStackFieldCount = 5;
 
 const char* severity_name(int severity) {
   switch (severity) {
@@ -123,28 +123,23 @@ int MexUtils::error_code() {
 
 int MexUtils::error_stack() {
   const CORBA::ULong n = error_.errors.length();
-  ArrayPtr stack(new_structs(n, kStackFieldCount, lk_stack_fields));
+  StructBuilder stack(n, lk_stack_fields);
   if (!stack) return kError;
   platform::set_name(stack.get(), lkTANGO_GERR_STACK);
   for (CORBA::ULong i = 0; i < n; ++i) {
     const Tango::DevError& entry = error_.errors[i];
-    mxArray* fields[kStackFieldCount] = {
-        mxCreateString(entry.reason.in()), mxCreateString(entry.desc.in()),
-        mxCreateString(entry.origin.in()), new_double(static_cast<double>(entry.severity)),
-        mxCreateString(severity_name(entry.severity))};
-    bool complete = true;
-    for (mxArray* f : fields) complete = complete && f != nullptr;
-    if (!complete) {
-      // Reporting half an entry would hide which text was lost: give up on the whole answer and keep
-      // the stack as it is, as when the struct itself cannot be made.
-      for (mxArray* f : fields)
-        if (f != nullptr) mxDestroyArray(f);
-      return kError;
-    }
-    for (int f = 0; f < kStackFieldCount; ++f) mxSetFieldByNumber(stack.get(), i, f, fields[f]);
+    // Reporting half an entry would hide which text was lost: one value that cannot be made abandons
+    // the whole answer, and the stack stays as it is, as when the struct itself cannot be made.
+    const bool complete = stack.set(i, 0, mxCreateString(entry.reason.in()), "mxCreateString") &&
+                          stack.set(i, 1, mxCreateString(entry.desc.in()), "mxCreateString") &&
+                          stack.set(i, 2, mxCreateString(entry.origin.in()), "mxCreateString") &&
+                          stack.set(i, 3, new_double(static_cast<double>(entry.severity)), "mxCreateDoubleMatrix") &&
+                          stack.set(i, 4, mxCreateString(severity_name(entry.severity)), "mxCreateString");
+    if (!complete) return kError;
   }
-  if (MexFile::args.set_output_array(0, stack.get(), 1) != kNoError) return kError;
-  stack.release();
+  ArrayPtr result = stack.release();
+  if (MexFile::args.set_output_array(0, result.get(), 1) != kNoError) return kError;
+  result.release();
   return kNoError;
 }
 

@@ -65,6 +65,9 @@ def probe():
         seen["StateCode(20) fails"] = failure(lambda: dev.command_inout("StateCode", 20))
         dev.command_inout("SetStateCode", 20)
         seen["state_code after SetStateCode(20)"] = attr(dev, "state_code")["value"]
+        # The device's state follows, and past the enumeration no client can read it.
+        seen["state() after SetStateCode(20) fails"] = failure(dev.state)
+        dev.command_inout("SetStateCode", 0)
         seen["State"] = str(dev.state())
         return seen
 
@@ -168,13 +171,14 @@ FIXTURE_CASES = [
     ("StateCode(11) is ALARM", ("StateCode(11)",), "ALARM"),
     ("StateCode(20) answers without DevFailed", ("StateCode(20) fails",), None),
     ("state_code reads 20 after SetStateCode(20)", ("state_code after SetStateCode(20)",), 20),
-    ("State stays ON after an ALARM read", ("State",), "ON"),
+    ("state() past the enumeration fails", ("state() after SetStateCode(20) fails",), "API_CorbaException"),
+    ("State is ON after SetStateCode(0), and after an ALARM read", ("State",), "ON"),
 ]
 
 BROKEN_CASES = [
     ("attribute_list_query raises DevFailed", ("attribute_list_query fails",), "VELMORA_Broken"),
     ("command_list_query works", ("commands",),
-     ["Init", "SetStateCode", "State", "StateCode", "Status"]),
+     ["Init", "SetStateCode", "Sleep", "State", "StateCode", "Status"]),
     ("attributes still read", ("valid_scalar",), 3.5),
 ]
 
