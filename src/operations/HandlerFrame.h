@@ -2,10 +2,9 @@
 // the Tango call under the handler's operation word, store the default output or the result. Most
 // handlers are then their Tango call:
 //
-//   HandlerFrame frame("status");
-//   DeviceDesc* desc = frame.open();
-//   if (desc == nullptr) return kError;
-//   return frame.answer([&] { return desc->proxy()->status(); });
+//   return HandlerFrame("status").ask([](Tango::DeviceProxy& d) { return d.status(); });
+//
+// and the few with arguments of their own read like the steps of their operation.
 #ifndef VELMORA_OPERATIONS_HANDLERFRAME_H
 #define VELMORA_OPERATIONS_HANDLERFRAME_H
 
@@ -52,6 +51,13 @@ class HandlerFrame {
   }
   const mxArray* read_array(int pos, int class_id, int m, int n) const {
     return MexFile::args.get_input_array(pos, class_id, m, n, 1);
+  }
+  // A 1-by-n array of `class_id` at `pos`; otherwise the handler's `refusal` ("invalid attribute list
+  // specified (wrong type or dims)") goes on the argument holder's entry.
+  const mxArray* read_row(int pos, int class_id, const char* refusal) const {
+    const mxArray* a = read_array(pos, class_id, 1, -1);
+    if (a == nullptr) push("invalid argin specified", refusal);
+    return a;
   }
   // A full 1-by-1 double at `pos`, truncated toward zero into `out` (3.9 gives 3, -0.5 gives 0). A
   // value that is not a number or does not fit in 32 bits is refused rather than converted, since
@@ -117,6 +123,15 @@ class HandlerFrame {
     std::optional<std::decay_t<decltype(tango_call())>> result;
     if (!call([&] { result.emplace(tango_call()); })) return fail();
     return give(*result, creation);
+  }
+
+  // The whole of a handler whose only argument is the device: open it, make the call on its proxy,
+  // answer with what it returned.
+  template <class Call>
+  int ask(Call&& tango_call, const char* creation = nullptr) {
+    DeviceDesc* desc = open();
+    if (desc == nullptr) return kError;
+    return answer([&] { return tango_call(*desc->proxy()); }, creation);
   }
 
   // `result` as the MATLAB result.

@@ -115,11 +115,8 @@ int Velmora::read_attribute() {
 int Velmora::read_attributes() {
   HandlerFrame frame("read_attributes");
   if (!frame.read_device()) return frame.fail();
-  const mxArray* list = frame.read_array(2, mxCELL_CLASS, 1, -1);
-  if (list == nullptr) {
-    frame.push("invalid argin specified", "invalid attribute list specified (wrong type or dims)");
-    return frame.fail();
-  }
+  const mxArray* list = frame.read_row(2, mxCELL_CLASS, "invalid attribute list specified (wrong type or dims)");
+  if (list == nullptr) return frame.fail();
   const std::string& device = frame.device_name();
   DeviceDesc* desc = frame.find_device([&] { return "failed to read attributes on " + device; });
   if (desc == nullptr) return frame.fail();
@@ -204,11 +201,8 @@ int Velmora::write_attribute() {
 int Velmora::write_attributes() {
   HandlerFrame frame("write_attributes");
   if (!frame.read_device()) return frame.fail();
-  const mxArray* list = frame.read_array(2, mxSTRUCT_CLASS, 1, -1);
-  if (list == nullptr) {
-    frame.push("invalid argin specified", "invalid attribute list specified (wrong type or dims)");
-    return frame.fail();
-  }
+  const mxArray* list = frame.read_row(2, mxSTRUCT_CLASS, "invalid attribute list specified (wrong type or dims)");
+  if (list == nullptr) return frame.fail();
   const std::string& device = frame.device_name();
   DeviceDesc* desc = frame.find_device([&] { return "failed to write attributes on " + device; });
   if (desc == nullptr) return frame.fail();

@@ -79,11 +79,8 @@ bool read_config(HandlerFrame& frame, const mxArray* list, size_t i, Tango::Attr
 int Velmora::get_attr_config() {
   HandlerFrame frame("get_attr_config");
   if (!frame.read_device()) return frame.fail();
-  const mxArray* list = frame.read_array(2, mxCELL_CLASS, 1, -1);
-  if (list == nullptr) {
-    frame.push("invalid argin specified", "invalid attribute list specified (wrong type or dims)");
-    return frame.fail();
-  }
+  const mxArray* list = frame.read_row(2, mxCELL_CLASS, "invalid attribute list specified (wrong type or dims)");
+  if (list == nullptr) return frame.fail();
   DeviceDesc* desc = frame.find_device("com. error");
   if (desc == nullptr) return frame.fail();
   std::vector<std::string> names;
@@ -98,11 +95,8 @@ int Velmora::get_attr_config() {
 int Velmora::set_attr_config() {
   HandlerFrame frame("set_attr_config");
   if (!frame.read_device()) return frame.fail();
-  const mxArray* list = frame.read_array(2, mxSTRUCT_CLASS, 1, -1);
-  if (list == nullptr) {
-    frame.push("invalid argin specified", "invalid attribute list specified (wrong type or dims)");
-    return frame.fail();
-  }
+  const mxArray* list = frame.read_row(2, mxSTRUCT_CLASS, "invalid attribute list specified (wrong type or dims)");
+  if (list == nullptr) return frame.fail();
   DeviceDesc* desc = frame.find_device("com. error");
   if (desc == nullptr) return frame.fail();
 

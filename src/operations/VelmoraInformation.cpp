@@ -18,33 +18,21 @@ bool past_enumeration(const Tango::DevFailed& e) {
 }  // namespace
 
 int Velmora::status() {
-  HandlerFrame frame("status");
-  DeviceDesc* desc = frame.open();
-  if (desc == nullptr) return kError;
-  return frame.answer([&] { return desc->proxy()->status(); });
+  return HandlerFrame("status").ask([](Tango::DeviceProxy& d) { return d.status(); });
 }
 
 int Velmora::ping() {
-  HandlerFrame frame("ping");
-  DeviceDesc* desc = frame.open();
-  if (desc == nullptr) return kError;
-  return frame.answer([&] { return desc->proxy()->ping(); }, "mxCreateNumericArray");
+  return HandlerFrame("ping").ask([](Tango::DeviceProxy& d) { return d.ping(); }, "mxCreateNumericArray");
 }
 
 int Velmora::info() {
-  HandlerFrame frame("info");
-  DeviceDesc* desc = frame.open();
-  if (desc == nullptr) return kError;
-  return frame.answer([&] { return desc->proxy()->info(); });
+  return HandlerFrame("info").ask([](Tango::DeviceProxy& d) { return d.info(); });
 }
 
 int Velmora::state() {
-  HandlerFrame frame("state");
-  DeviceDesc* desc = frame.open();
-  if (desc == nullptr) return kError;
-  return frame.answer([&] {
+  return HandlerFrame("state").ask([](Tango::DeviceProxy& d) {
     try {
-      return desc->proxy()->state();
+      return d.state();
     } catch (const Tango::DevFailed& e) {
       // The ORB refuses to read a state code past the end of the enumeration and the library reports
       // that as a failed call, so the number is lost: such a state reads as UNKNOWN, as every code
@@ -56,17 +44,11 @@ int Velmora::state() {
 }
 
 int Velmora::description() {
-  HandlerFrame frame("description");
-  DeviceDesc* desc = frame.open();
-  if (desc == nullptr) return kError;
-  return frame.answer([&] { return desc->proxy()->description(); });
+  return HandlerFrame("description").ask([](Tango::DeviceProxy& d) { return d.description(); });
 }
 
 int Velmora::admin_name() {
-  HandlerFrame frame("admin_name");
-  DeviceDesc* desc = frame.open();
-  if (desc == nullptr) return kError;
-  return frame.answer([&] { return desc->proxy()->adm_name(); });
+  return HandlerFrame("admin_name").ask([](Tango::DeviceProxy& d) { return d.adm_name(); });
 }
 
 int Velmora::black_box() {
@@ -83,8 +65,5 @@ int Velmora::black_box() {
 }
 
 int Velmora::get_idl_version() {
-  HandlerFrame frame("get_idl_version");
-  DeviceDesc* desc = frame.open();
-  if (desc == nullptr) return kError;
-  return frame.answer([&] { return desc->proxy()->get_idl_version(); });
+  return HandlerFrame("get_idl_version").ask([](Tango::DeviceProxy& d) { return d.get_idl_version(); });
 }

@@ -35,10 +35,7 @@ int Velmora::set_timeout() {
 }
 
 int Velmora::get_timeout() {
-  HandlerFrame frame("get_timeout");
-  DeviceDesc* desc = frame.open();
-  if (desc == nullptr) return kError;
-  return frame.answer([&] { return desc->proxy()->get_timeout_millis(); });
+  return HandlerFrame("get_timeout").ask([](Tango::DeviceProxy& d) { return d.get_timeout_millis(); });
 }
 
 int Velmora::set_source() {
@@ -72,8 +69,5 @@ int Velmora::set_source() {
 }
 
 int Velmora::get_source() {
-  HandlerFrame frame("get_source");
-  DeviceDesc* desc = frame.open();
-  if (desc == nullptr) return kError;
-  return frame.answer([&] { return desc->proxy()->get_source(); });
+  return HandlerFrame("get_source").ask([](Tango::DeviceProxy& d) { return d.get_source(); });
 }
