@@ -159,7 +159,9 @@ TEST_F(Integration, EachCreationFailingInInformation) {
     SCOPED_TRACE(c.what);
     fail_each_creation(c.inputs, [&](int k, int n, const mxArray* o) {
       c.check(k, n, o);
-      if (k == 1) EXPECT_EQ(stack().back(), (Entry{"out of memory", c.first, std::string("Velmora::") + c.what, Tango::ERR}));
+      if (k == 1) {
+        EXPECT_EQ(stack().back(), (Entry{"out of memory", c.first, std::string("Velmora::") + c.what, Tango::ERR}));
+      }
     });
   }
 }
