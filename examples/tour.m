@@ -89,3 +89,43 @@ velmora(int16(22), dev, 'device');
 src = velmora(int16(23), dev);
 printf('source set to %s (%d): reads now ask the device itself\n', src.name, src.value);
 velmora(int16(22), dev, 'cache-device');
+printf('\n');
+
+% Polling: the device reads double_scalar every 500 ms into a history of its own; plot the last ten.
+velmora(int16(31), dev, 'double_scalar', 500);
+polled = velmora(int16(29), dev, 'double_scalar');
+printf('double_scalar polled: %d, every %d ms\n', polled, velmora(int16(35), dev, 'double_scalar'));
+pause(5.2);
+ps = velmora(int16(27), dev);
+printf('polling status of %d object(s): %s; %s\n', numel(ps), ps(1).ob, ps(1).pp);
+h = velmora(int16(26), dev, 'double_scalar', 10);
+velmora(int16(33), dev, 'double_scalar');
+printf('history of %d readings, then polling stopped (polled: %d)\n', numel(h), ...
+       velmora(int16(29), dev, 'double_scalar'));
+t = arrayfun(@(e) e.value.time, h);
+v = arrayfun(@(e) e.value.value(1), h);
+for k = 1:numel(h)
+  printf('  %s  %8.3f  %s\n', datestr(t(k), 'HH:MM:SS.FFF'), v(k), h(k).value.quality_str);
+end
+png = fullfile(build, 'tour_history.png');
+try
+  if exist('OCTAVE_VERSION', 'builtin')
+    % Without a display Octave draws through gnuplot, which writes PNG itself.
+    warning('off', 'Octave:gnuplot-graphics');
+    warning('off', 'print:nogs');
+    graphics_toolkit('gnuplot');
+    device = '-dpngcairo';
+  else
+    device = '-dpng';
+  end
+  f = figure('visible', 'off');
+  plot((t - t(1)) * 86400, v, '.-');
+  xlabel(sprintf('seconds after %s', datestr(t(1), 'HH:MM:SS')));
+  ylabel('double_scalar', 'interpreter', 'none');
+  title(sprintf('%s: polled history of double_scalar', dev), 'interpreter', 'none');
+  print(f, device, png);
+  close(f);
+  printf('plot of the history: %s\n', png);
+catch err
+  printf('no plot of the history (%s)\n', err.message);
+end

@@ -309,6 +309,19 @@ int decode_by_type(const Reporter& r, int type, Tango::DeviceData& argout, Array
 
 // ---- attribute values ------------------------------------------------------------------------------
 
+// A reading of quality INVALID may come without any value: there is then nothing to decode.
+bool invalid_without_value(Tango::DeviceAttribute& a) {
+  if (a.quality != Tango::ATTR_INVALID) return false;
+  try {
+    a.reset_exceptions(Tango::DeviceAttribute::isempty_flag);
+    const bool empty = a.is_empty();
+    a.set_exceptions(Tango::DeviceAttribute::isempty_flag);
+    return empty;
+  } catch (...) {
+    return false;
+  }
+}
+
 template <class T>
 int encode_attr_scalar(const Reporter& r, const mxArray* value, Tango::DeviceAttribute& attr) {
   if (!InputShape::is_scalar(value, T::kClass))
@@ -416,6 +429,7 @@ int DataAdapter::decode_attr(DeviceDesc* device, int attr_index, Tango::DeviceAt
   if (device == nullptr) return r.error("internal error", "unexpected NULL argument");
   const DeviceDesc::MinAttrInfo& info = device->attr_list()[attr_index];
   return guarded(r, [&] {
+    if (invalid_without_value(attr)) return kNoError;
     // The Tango library lays an image out row by row, dim_x values a row: filled column by column
     // into dim_x-by-dim_y and transposed, pixel (i, j) lands in row i, column j.
     size_t rows = 1;
@@ -449,6 +463,15 @@ int DataAdapter::decode_attr(DeviceDesc* device, int attr_index, Tango::DeviceAt
     value = out.release();
     return kNoError;
   });
+}
+
+// Seconds since 1970 as a MATLAB date number, in this order of operations, with no time zone.
+const double lk_time_factor = 1.157407407407407e-05;
+const double lk_time_reference = 719529.0;
+
+double DataAdapter::date_number(const Tango::TimeVal& t) {
+  return ((t.tv_sec + t.tv_usec * 0.000001) + t.tv_nsec * 0.000000001) * lk_time_factor +
+         lk_time_reference;
 }
 
 const char* DataAdapter::argin_shape(long type) {

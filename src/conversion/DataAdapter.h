@@ -21,12 +21,16 @@ class DataAdapter {
   int decode_argout(DeviceDesc* device, int cmd_index, Tango::DeviceData& argout, mxArray*& value);
   // A MATLAB value into `attr` for writing attribute `attr_index` (scalars only).
   int encode_attr(DeviceDesc* device, int attr_index, const mxArray* value, Tango::DeviceAttribute& attr);
-  // A value read for attribute `attr_index` into a new array; the caller owns it.
+  // A value read for attribute `attr_index` into a new array; the caller owns it. A reading of quality
+  // INVALID that carries no value gives none (null) and succeeds.
   int decode_attr(DeviceDesc* device, int attr_index, Tango::DeviceAttribute& attr, mxArray*& value);
 
   // What MATLAB value stands for a command argument / result of a Tango type ("1-by-n int32"), and
   // for an attribute value of a data format and type ("m-by-n double"); "not supported" where no
   // conversion exists. Shown to the user by the command and attribute queries.
+  // A Tango time stamp as a MATLAB date number (no time zone).
+  static double date_number(const Tango::TimeVal& t);
+
   static const char* argin_shape(long type);
   static const char* result_shape(long type);
   static const char* attribute_shape(int format, long type);

@@ -87,6 +87,23 @@ std::pair<double, double> max_size(const Tango::AttributeInfo& c) {
   }
 }
 
+// ---- polling status and error lists -----------------------------------------------------------------
+
+const char* const lk_polling_fields[] = {"ob", "pp", "bd", "le", "lu", "dt", "ex"};
+const char* const lk_error_fields[] = {"reason", "desc", "origin", "severity"};
+
+// The lines of `text`: a final line feed gives one more, empty, line; "" is one empty line.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 Made ToMatlab::from(const std::string& s) { return made(ArrayPtr(text(s)), "mxCreateString"); }
@@ -104,6 +121,15 @@ Made ToMatlab::from(const std::vector<std::string>& texts) {
 }
 
 Made ToMatlab::from(int n) { return made(ArrayPtr(number(n)), "mxCreateDoubleMatrix"); }
+
+Made ToMatlab::from(bool truth) {
+  ArrayPtr value(number(truth ? 1.0 : 0.0));
+  if (!value) return made(std::move(value), "mxCreateDoubleMatrix");
+  // A new logical array of the same content; the double is destroyed only once it exists.
+  ArrayPtr logical(platform::make_logical(value.get()));
+  if (logical) value.release();
+  return made(std::move(logical), "mxCreateLogicalMatrix");
+}
 
 Made ToMatlab::from(const Tango::DeviceInfo& info) {
   StructBuilder s(1, lk_info_fields);
@@ -175,6 +201,37 @@ Made ToMatlab::from(const std::vector<Tango::AttributeInfo>& configs) {
     if (!cells) return made(ArrayPtr(), "mxCreateCellArray");
     for (size_t j = 0; j < k; ++j) mxSetCell(cells.get(), j, text(c.extensions[j]));
     s.set(i, kExtensions, cells.release(), "mxCreateCellArray");
+  }
+  return made(s);
+}
+
+Made ToMatlab::from(const PollingStatus& status) {
+  StructBuilder s(status.texts.size(), lk_polling_fields);
+  if (!s) return made(s);
+  constexpr size_t kLines = 6;  // ob .. dt; ex takes the rest
+  for (size_t i = 0; i < status.texts.size(); ++i) {
+    const std::vector<std::string> lines = lines_of(status.texts[i]);
+    for (size_t f = 0; f < kLines; ++f) s.set_unchecked(i, f, mxCreateString(f < lines.size() ? lines[f].c_str() : "no data"));
+    // A read that failed is told on lines 7 to 10 (headline, reason, description, origin): all of it
+    // stays, so that the failure's reason is not lost.
+    std::string rest = "no error";
+    if (lines.size() > kLines) {
+      rest = lines[kLines];
+      for (size_t l = kLines + 1; l < lines.size(); ++l) rest += "\n" + lines[l];
+    }
+    s.set_unchecked(i, kLines, text(rest));
+  }
+  return made(s);
+}
+
+Made ToMatlab::from(const Tango::DevErrorList& errors) {
+  StructBuilder s(errors.length(), lk_error_fields);
+  if (!s) return made(s);
+  for (CORBA::ULong i = 0; i < errors.length(); ++i) {
+    const Tango::DevError& e = errors[i];
+    mxArray* fields[] = {mxCreateString(e.reason.in()), mxCreateString(e.desc.in()), mxCreateString(e.origin.in()),
+                         number(static_cast<double>(e.severity))};
+    for (int f = 0; f < s.field_count(); ++f) s.set_unchecked(i, f, fields[f]);
   }
   return made(s);
 }

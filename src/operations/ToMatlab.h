@@ -17,6 +17,11 @@ struct Made {
   const char* creation;
 };
 
+// What DeviceProxy::polling_status answers: one text of lines per polled object.
+struct PollingStatus {
+  std::vector<std::string> texts;
+};
+
 class ToMatlab {
  public:
   // A char row.
@@ -25,6 +30,8 @@ class ToMatlab {
   static Made from(const std::vector<std::string>& texts);
   // A 1-by-1 double.
   static Made from(int number);
+  // A 1-by-1 logical.
+  static Made from(bool truth);
   // 1-by-1 struct: class, server, host, version, doc_url, type.
   static Made from(const Tango::DeviceInfo& info);
   // 1-by-1 struct: value (the code), name ("UNKNOWN" past the table).
@@ -37,6 +44,11 @@ class ToMatlab {
   static Made from(const Tango::CommandInfo& command);
   // 1-by-n struct of attribute configurations, 22 fields from name to disp_level.
   static Made from(const std::vector<Tango::AttributeInfo>& configs);
+  // 1-by-n struct of polled objects, fields ob, pp, bd, le, lu, dt (lines 1 to 6 of the object's text,
+  // "no data" past its end) and ex (line 7 and every line after it, "no error" without one).
+  static Made from(const PollingStatus& status);
+  // 1-by-m struct of errors: reason, desc, origin, severity.
+  static Made from(const Tango::DevErrorList& errors);
 
   ToMatlab() = delete;
 };

@@ -38,7 +38,20 @@
   X(20, set_timeout)                   \
   X(21, get_timeout)                   \
   X(22, set_source)                    \
-  X(23, get_source)
+  X(23, get_source)                    \
+  /* history */                        \
+  X(24, command_history)               \
+  X(26, attribute_history)             \
+  /* polling */                        \
+  X(27, polling_status)                \
+  X(28, is_command_polled)             \
+  X(29, is_attribute_polled)           \
+  X(30, poll_command)                  \
+  X(31, poll_attribute)                \
+  X(32, stop_poll_command)             \
+  X(33, stop_poll_attribute)           \
+  X(34, get_command_poll_period)       \
+  X(35, get_attribute_poll_period)
 
 // The operations object: one handler per command tag. A handler reads its inputs through
 // MexFile::args, finds the device, makes one Tango call, converts the answer and stores it.

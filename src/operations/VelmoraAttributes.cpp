@@ -13,32 +13,10 @@ namespace {
 const char* const lk_value_fields[] = {"name", "quality", "quality_str", "m", "n", "time", "value"};
 enum ValueField { kName, kQuality, kQualityStr, kM, kN, kTime, kValue };
 
-// Seconds since 1970 as a MATLAB date number, in this order of operations, with no time zone.
-const double lk_time_factor = 1.157407407407407e-05;
-const double lk_time_reference = 719529.0;
-
-double date_number(const Tango::TimeVal& t) {
-  return ((t.tv_sec + t.tv_usec * 0.000001) + t.tv_nsec * 0.000000001) * lk_time_factor +
-         lk_time_reference;
-}
-
 // A reading that failed on the device carries the device's errors instead of a value: it is a
 // failed call, reported with them.
 void throw_if_failed(Tango::DeviceAttribute& a) {
   if (a.has_failed()) throw Tango::DevFailed(a.get_err_stack());
-}
-
-// A reading of quality INVALID may come without any value: there is then nothing to decode.
-bool invalid_without_value(Tango::DeviceAttribute& a) {
-  if (a.quality != Tango::ATTR_INVALID) return false;
-  try {
-    a.reset_exceptions(Tango::DeviceAttribute::isempty_flag);
-    const bool empty = a.is_empty();
-    a.set_exceptions(Tango::DeviceAttribute::isempty_flag);
-    return empty;
-  } catch (...) {
-    return false;
-  }
 }
 
 // Element i of the value structs from one reading of the attribute at `index`; on failure the error
@@ -59,12 +37,11 @@ bool fill_value(HandlerFrame& frame, StructBuilder& s, size_t i, Tango::DeviceAt
                       s.set(i, kQualityStr, mxCreateString(quality_str), "mxCreateString"))) &&
                     s.set(i, kM, new_double(a.dim_y), "mxCreateDoubleMatrix") &&
                     s.set(i, kN, new_double(a.dim_x), "mxCreateDoubleMatrix") &&
-                    s.set(i, kTime, new_double(date_number(a.time)), "mxCreateDoubleMatrix");
+                    s.set(i, kTime, new_double(DataAdapter::date_number(a.time)), "mxCreateDoubleMatrix");
   if (!made) {
     frame.out_of_memory(s.failed_creation());
     return false;
   }
-  if (invalid_without_value(a)) return true;  // `value` stays empty
   mxArray* value = nullptr;
   if (DataAdapter::instance()->decode_attr(desc, index, a, value) != kNoError) {
     frame.push("could not read attribute " + a.name + " on " + frame.device_name(),
@@ -72,7 +49,7 @@ bool fill_value(HandlerFrame& frame, StructBuilder& s, size_t i, Tango::DeviceAt
     frame.fail();
     return false;
   }
-  mxSetFieldByNumber(s.get(), i, kValue, value);
+  s.set_unchecked(i, kValue, value);  // none for a reading without value: the field stays empty
   return true;
 }
 

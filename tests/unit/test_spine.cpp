@@ -38,12 +38,12 @@ TEST_F(Spine, VersionsAndUnknownTags) {
 }
 
 // Every tag of the table reaches an operation once all are built; until then these are the ones this
-// build does not have (history, polling, properties), and they answer as unknown tags.
+// build does not have (properties), and they answer as unknown tags.
 TEST_F(Spine, EveryTagReachesAnOperationButTheOnesNotBuiltYet) {
   std::vector<int> missing;
   for (int t = -2; t <= 42; ++t)
     if (!MexFile::answers(t)) missing.push_back(t);
-  EXPECT_EQ(missing, (std::vector<int>{24, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 37, 38, 39, 40, 41, 42}));
+  EXPECT_EQ(missing, (std::vector<int>{37, 38, 39, 40, 41, 42}));
   EXPECT_FALSE(MexFile::answers(-3));
   EXPECT_FALSE(MexFile::answers(43));
   for (int t : missing) {
