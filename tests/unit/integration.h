@@ -108,6 +108,39 @@ class Integration : public HostTest {
   std::vector<mxArray*> inputs_;
 };
 
+// Tests run in parallel processes: each polls objects no other test polls, and stops them whatever
+// happens.
+class Polling : public Integration {
+ protected:
+  void TearDown() override {
+    for (const Polled& p : polled_) call(0, {T(p.stop_tag), S(p.device), S(p.name)});
+    Integration::TearDown();
+  }
+  // Tag 30 or 31, on TangoTest unless another device is named; remembered for TearDown.
+  void poll(int tag, const std::string& name, double period, const std::string& device = "") {
+    const std::string dev = device.empty() ? tt_ : device;
+    polled_.push_back({tag + 2, dev, name});
+    call(0, {T(tag), S(dev), S(name), in(mexhost::double_scalar(period))});
+  }
+  bool flag(int tag, const std::string& dev, const char* name) {
+    call(1, {T(tag), S(dev), S(name)});
+    EXPECT_TRUE(out() != nullptr && mxIsLogical(out()) && mxGetNumberOfElements(out()) == 1)
+        << ::testing::PrintToString(stack());
+    return out() != nullptr && mxIsLogical(out()) && *mxGetLogicals(out());
+  }
+  double period(int tag, const std::string& dev, const char* name) {
+    call(1, {T(tag), S(dev), S(name)});
+    EXPECT_TRUE(out() != nullptr && mxIsDouble(out())) << ::testing::PrintToString(stack());
+    return out() != nullptr && mxIsDouble(out()) ? *mxGetPr(out()) : -1;
+  }
+
+  struct Polled {
+    int stop_tag;
+    std::string device, name;
+  };
+  std::vector<Polled> polled_;
+};
+
 }  // namespace unit
 
 #endif

@@ -478,11 +478,22 @@ TEST_F(Conversion, AttributeReadFailures) {
     EXPECT_EQ(only_entry(), (Entry{c.reason, c.desc, "DataAdapter::decode_attr", Tango::ERR}));
     EXPECT_EQ(value, nullptr);
   }
-  // The library's own refusal (a reading without data) is reported whole.
+  // The library's own refusal (a valid reading without data) is reported whole; a reading of quality
+  // INVALID without data is an answer with no value.
   Tango::DeviceAttribute empty;
+  empty.quality = Tango::ATTR_VALID;
   mxArray* value = nullptr;
   EXPECT_EQ(adapter()->decode_attr(device_.get(), attr("double_ro"), empty, value), kError);
   EXPECT_FALSE(stack().empty());
+  for (const char* a : {"double_ro", "long_image", "string_spectrum"}) {
+    SCOPED_TRACE(a);
+    Tango::DeviceAttribute invalid;
+    invalid.quality = Tango::ATTR_INVALID;
+    value = reinterpret_cast<mxArray*>(1);
+    EXPECT_EQ(adapter()->decode_attr(device_.get(), attr(a), invalid, value), kNoError) << ::testing::PrintToString(stack());
+    EXPECT_EQ(value, nullptr);
+  }
+  value = nullptr;
   // A transposition that the host refuses.
   std::vector<double> v{1, 2, 3, 4, 5, 6};
   Tango::DeviceAttribute image(name, v, 3, 2);

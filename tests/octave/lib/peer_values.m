@@ -1,6 +1,6 @@
 function v = peer_values(device, lines)
   % Runs PyTango lines against `device` (`d` is its DeviceProxy) and returns, as the fields of v,
-  % every out(name, value) they made: texts as char rows, numbers as doubles (rows, or matrices
+  % every out(name, value) they made: texts as char rows (line feeds and tabs kept), numbers as doubles (rows, or matrices
   % for 2-D arrays), sequences of texts as cell rows, None as [].
   if iscell(lines), lines = strjoin(lines, "\n"); end
   pre = {
@@ -9,7 +9,9 @@ function v = peer_values(device, lines)
     'def _lit(x):'
     '    if x is None: return "[]"'
     '    if isinstance(x, (bool, numpy.bool_)): return "true" if x else "false"'
-    '    if isinstance(x, str): return "''" + x.replace("''", "''''") + "''"'
+    '    if isinstance(x, str):'
+    '        t = x.replace("''", "''''").replace(chr(10), "'' char(10) ''").replace(chr(9), "'' char(9) ''")'
+    '        return "[''" + t + "'']"'
     '    if isinstance(x, (int, numpy.integer)): return str(int(x))'
     '    if isinstance(x, (float, numpy.floating)):'
     '        return repr(float(x)).replace("inf", "Inf").replace("nan", "NaN")'
