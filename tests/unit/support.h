@@ -48,6 +48,13 @@ inline double last_code() {
   return code;
 }
 
+// The field names of a struct, in order.
+inline std::vector<std::string> field_names(const mxArray* s) {
+  std::vector<std::string> names;
+  for (int f = 0; f < mxGetNumberOfFields(s); ++f) names.push_back(mxGetFieldNameByNumber(s, f));
+  return names;
+}
+
 inline bool is_default_output(const mxArray* a) {
   return a != nullptr && mxIsDouble(a) && mxGetNumberOfElements(a) == 1 && *mxGetPr(a) == -1.0;
 }

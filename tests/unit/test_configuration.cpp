@@ -48,9 +48,7 @@ TEST_F(HostTest, ConfigurationStructFromRecords) {
   const mxArray* s = made.array.get();
   ASSERT_EQ(mxGetM(s), 1u);
   ASSERT_EQ(mxGetN(s), 4u);
-  std::vector<std::string> fields;
-  for (int f = 0; f < mxGetNumberOfFields(s); ++f) fields.push_back(mxGetFieldNameByNumber(s, f));
-  EXPECT_EQ(fields, kConfigFields);
+  EXPECT_EQ(field_names(s), kConfigFields);
 
   struct Row { const char* writable; double fmt; const char* format; const char* type; double m, n; };
   const Row rows[] = {{"RW", 1, "Spectrum", "1-by-n double", 1, 4096},

@@ -15,12 +15,6 @@ using mexhost::values;
 
 namespace {
 
-std::vector<std::string> names_of(const mxArray* s) {
-  std::vector<std::string> out;
-  for (int f = 0; f < mxGetNumberOfFields(s); ++f) out.push_back(mxGetFieldNameByNumber(s, f));
-  return out;
-}
-
 void wait_for_entries() { std::this_thread::sleep_for(std::chrono::milliseconds(1300)); }
 
 bool is_true(const mxArray* a) { return a != nullptr && mxIsLogical(a) && mxGetNumberOfElements(a) == 1 && *mxGetLogicals(a); }
@@ -34,7 +28,7 @@ TEST_F(Polling, AttributeHistoryOfAPolledScalar) {
   call(1, {T(26), S(tt_), S("long_scalar"), in(mexhost::double_scalar(3.9))});
   const mxArray* h = out();
   ASSERT_TRUE(h != nullptr && mxIsStruct(h)) << ::testing::PrintToString(stack());
-  EXPECT_EQ(names_of(h), (std::vector<std::string>{"value", "failed", "errors"}));
+  EXPECT_EQ(field_names(h), (std::vector<std::string>{"value", "failed", "errors"}));
   ASSERT_EQ(mxGetM(h), 1u);
   ASSERT_EQ(mxGetN(h), 3u) << "3.9 asks for 3";
   double last = 0;
@@ -42,7 +36,7 @@ TEST_F(Polling, AttributeHistoryOfAPolledScalar) {
     SCOPED_TRACE(i);
     const mxArray* r = mxGetField(h, i, "value");
     ASSERT_TRUE(r != nullptr && mxIsStruct(r));
-    EXPECT_EQ(names_of(r), (std::vector<std::string>{"name", "quality", "quality_str", "dim_x", "dim_y", "time", "value"}));
+    EXPECT_EQ(field_names(r), (std::vector<std::string>{"name", "quality", "quality_str", "dim_x", "dim_y", "time", "value"}));
     EXPECT_EQ(to_string(mxGetField(r, 0, "name")), "long_scalar");
     EXPECT_EQ(number(r, "quality"), 0);
     EXPECT_EQ(to_string(mxGetField(r, 0, "quality_str")), "VALID");
@@ -91,7 +85,7 @@ TEST_F(Polling, FailedEntriesKeepTheDevicesErrors) {
     EXPECT_EQ(mxGetField(r, 0, "value"), nullptr) << "a failed entry has no value";
     const mxArray* e = mxGetField(h, i, "errors");
     ASSERT_TRUE(e != nullptr && mxIsStruct(e));
-    EXPECT_EQ(names_of(e), (std::vector<std::string>{"reason", "desc", "origin", "severity"}));
+    EXPECT_EQ(field_names(e), (std::vector<std::string>{"reason", "desc", "origin", "severity"}));
     ASSERT_GE(mxGetN(e), 1u);
     EXPECT_EQ(to_string(mxGetField(e, 0, "reason")), "exception test");
     EXPECT_EQ(to_string(mxGetField(e, 0, "desc")), "here is the exception you requested");
@@ -115,7 +109,7 @@ TEST_F(Polling, FailedEntriesKeepTheDevicesErrors) {
   call(1, {T(24), S(tt_), S("Status"), in(mexhost::double_scalar(2))});
   const mxArray* c = out();
   ASSERT_TRUE(c != nullptr && mxIsStruct(c)) << ::testing::PrintToString(stack());
-  EXPECT_EQ(names_of(c), (std::vector<std::string>{"time", "value", "failed", "errors"}));
+  EXPECT_EQ(field_names(c), (std::vector<std::string>{"time", "value", "failed", "errors"}));
   ASSERT_EQ(mxGetN(c), 2u);
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_TRUE(mxIsDouble(mxGetField(c, i, "time")));

@@ -14,12 +14,6 @@ using mexhost::values;
 
 namespace {
 
-std::vector<std::string> field_names(const mxArray* s) {
-  std::vector<std::string> names;
-  for (int f = 0; f < mxGetNumberOfFields(s); ++f) names.push_back(mxGetFieldNameByNumber(s, f));
-  return names;
-}
-
 TEST_F(Integration, InformationResults) {
   call(1, {T(9), S(tt_)});
   ASSERT_TRUE(out() != nullptr && mxIsChar(out())) << ::testing::PrintToString(stack());

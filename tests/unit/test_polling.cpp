@@ -39,9 +39,7 @@ TEST_F(HostTest, PollingStatusLines) {
   ASSERT_TRUE(made.array);
   const mxArray* s = made.array.get();
   ASSERT_EQ(mxGetN(s), std::size(cases));
-  std::vector<std::string> names;
-  for (int f = 0; f < mxGetNumberOfFields(s); ++f) names.push_back(mxGetFieldNameByNumber(s, f));
-  EXPECT_EQ(names, (Lines{"ob", "pp", "bd", "le", "lu", "dt", "ex"}));
+  EXPECT_EQ(field_names(s), (Lines{"ob", "pp", "bd", "le", "lu", "dt", "ex"}));
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(row_of(s, i), cases[i].fields);
