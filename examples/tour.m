@@ -129,3 +129,17 @@ try
 catch err
   printf('no plot of the history (%s)\n', err.message);
 end
+printf('\n');
+
+% Device properties live in the Tango database: write one, read it back, delete it.
+velmora(int16(41), dev, 'velmora_tour', {'first value', '2'});
+if velmora(int16(0)) == 0
+  p = velmora(int16(40), dev, 'velmora_tour');
+  printf('property %s = {%s}\n', p.name, strjoin(cellfun(@(v) ['''' v ''''], p.value, 'UniformOutput', false), ', '));
+  velmora(int16(42), dev, 'velmora_tour');
+  p = velmora(int16(40), dev, 'velmora_tour');
+  printf('deleted: it has %d values now\n', numel(p.value));
+else
+  e = velmora(int16(1));
+  printf('no properties here (%s): %s\n', e(1).reason, e(1).desc);
+end

@@ -91,6 +91,7 @@ std::pair<double, double> max_size(const Tango::AttributeInfo& c) {
 
 const char* const lk_polling_fields[] = {"ob", "pp", "bd", "le", "lu", "dt", "ex"};
 const char* const lk_error_fields[] = {"reason", "desc", "origin", "severity"};
+const char* const lk_property_fields[] = {"name", "value"};
 
 // The lines of `text`: a final line feed gives one more, empty, line; "" is one empty line.
 std::vector<std::string> lines_of(const std::string& text) {
@@ -232,6 +233,22 @@ Made ToMatlab::from(const Tango::DevErrorList& errors) {
     mxArray* fields[] = {mxCreateString(e.reason.in()), mxCreateString(e.desc.in()), mxCreateString(e.origin.in()),
                          number(static_cast<double>(e.severity))};
     for (int f = 0; f < s.field_count(); ++f) s.set_unchecked(i, f, fields[f]);
+  }
+  return made(s);
+}
+
+Made ToMatlab::from(const Tango::DbData& properties) {
+  StructBuilder s(properties.size(), lk_property_fields);
+  if (!s) return made(s);
+  for (size_t i = 0; i < properties.size(); ++i) {
+    const Tango::DbDatum& p = properties[i];
+    s.set_unchecked(i, 0, text(p.name));
+    const size_t k = p.value_string.size();
+    if (k == 0) continue;  // no values: the field stays empty, not a 1-by-0 cell
+    ArrayPtr cells(new_cells(k));
+    if (!cells) return made(ArrayPtr(), "mxCreateCellArray");
+    for (size_t v = 0; v < k; ++v) mxSetCell(cells.get(), v, text(p.value_string[v]));
+    s.set(i, 1, cells.release(), "mxCreateCellArray");
   }
   return made(s);
 }

@@ -49,6 +49,9 @@ class ToMatlab {
   static Made from(const PollingStatus& status);
   // 1-by-m struct of errors: reason, desc, origin, severity.
   static Made from(const Tango::DevErrorList& errors);
+  // 1-by-m struct of properties: name, value (a 1-by-k cell of texts; empty for a property without
+  // values).
+  static Made from(const Tango::DbData& properties);
 
   ToMatlab() = delete;
 };

@@ -51,7 +51,14 @@
   X(32, stop_poll_command)             \
   X(33, stop_poll_attribute)           \
   X(34, get_command_poll_period)       \
-  X(35, get_attribute_poll_period)
+  X(35, get_attribute_poll_period)     \
+  /* device properties */              \
+  X(37, get_properties)                \
+  X(38, put_properties)                \
+  X(39, del_properties)                \
+  X(40, get_property)                  \
+  X(41, put_property)                  \
+  X(42, del_property)
 
 // The operations object: one handler per command tag. A handler reads its inputs through
 // MexFile::args, finds the device, makes one Tango call, converts the answer and stores it.

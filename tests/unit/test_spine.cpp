@@ -37,19 +37,21 @@ TEST_F(Spine, VersionsAndUnknownTags) {
   }
 }
 
-// Every tag of the table reaches an operation once all are built; until then these are the ones this
-// build does not have (properties), and they answer as unknown tags.
-TEST_F(Spine, EveryTagReachesAnOperationButTheOnesNotBuiltYet) {
+// Every tag of the table reaches an operation; only those outside it take the unknown-tag path.
+TEST_F(Spine, EveryTagReachesAnOperation) {
   std::vector<int> missing;
   for (int t = -2; t <= 42; ++t)
     if (!MexFile::answers(t)) missing.push_back(t);
-  EXPECT_EQ(missing, (std::vector<int>{37, 38, 39, 40, 41, 42}));
+  EXPECT_EQ(missing, std::vector<int>());
   EXPECT_FALSE(MexFile::answers(-3));
   EXPECT_FALSE(MexFile::answers(43));
-  for (int t : missing) {
+  // Every handler reads the device name first: with no arguments at all, that is what it says.
+  for (int t = 2; t <= 42; ++t) {
     SCOPED_TRACE(t);
     call(1, {tag(t)});
-    EXPECT_EQ(stack().front().reason, "invalid command tag specified");
+    EXPECT_TRUE(is_default_output(out()));
+    EXPECT_EQ(stack(), (std::vector<Entry>{{"internal error", "invalid argument position specified",
+                                            "MexArgs::is_string", Tango::ERR}}));
   }
 }
 
