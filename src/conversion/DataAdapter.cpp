@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -72,12 +73,17 @@ int encode_scalar(const Reporter& r, const mxArray* value, Tango::DeviceData& ar
   return kNoError;
 }
 
-// The caller has checked that `row` is a full 1-by-n array of the trait's class.
+// The caller has checked that `row` is a full 1-by-n array of the trait's class. The sequence
+// borrows its elements rather than copying them (it will not free them): the argument is marshalled
+// from the host's memory during the call, which the input array outlives.
 template <class T>
 void fill_numbers(typename T::Sequence& seq, const mxArray* row) {
-  const size_t n = mxGetN(row);
-  seq.length(static_cast<CORBA::ULong>(n));
-  if (n != 0) std::memcpy(seq.get_buffer(), mxGetData(row), n * sizeof(typename T::Element));
+  const auto n = static_cast<CORBA::ULong>(mxGetN(row));
+  if (n == 0) {
+    seq.length(0);
+    return;
+  }
+  seq.replace(n, n, static_cast<typename T::Element*>(mxGetData(row)), false);
 }
 
 template <class T>
@@ -202,10 +208,11 @@ int decode_scalar(const Reporter& r, Tango::DeviceData& argout, ArrayPtr& out) {
   return kNoError;
 }
 
+// Every element of these is written: the host need not fill them first.
 template <class T>
 ArrayPtr numbers_row(const typename T::Sequence& seq) {
   const size_t n = seq.length();
-  ArrayPtr row(new_numeric(1, n, T::kClass));
+  ArrayPtr row(platform::new_unfilled(1, n, T::kClass));
   if (row && n != 0) std::memcpy(mxGetData(row.get()), seq.get_buffer(), n * sizeof(typename T::Element));
   return row;
 }
@@ -341,17 +348,39 @@ std::unique_ptr<Sequence> extract(Tango::DeviceAttribute& attr, size_t count) {
   return seq;
 }
 
-// `rows` by `cols` elements, as the Tango library lays them out, into a new array of the class.
+// `rows` by `cols` elements of the device's row-major buffer (`cols` values a row) into MATLAB's
+// column-major order, in square blocks so that reads and writes both stay in cache.
+template <class T>
+void transpose_into(T* out, const T* in, size_t rows, size_t cols) {
+  constexpr size_t kBlock = 32;
+  for (size_t r0 = 0; r0 < rows; r0 += kBlock) {
+    const size_t r1 = std::min(rows, r0 + kBlock);
+    for (size_t c0 = 0; c0 < cols; c0 += kBlock) {
+      const size_t c1 = std::min(cols, c0 + kBlock);
+      for (size_t c = c0; c < c1; ++c)
+        for (size_t r = r0; r < r1; ++r) out[c * rows + r] = in[r * cols + c];
+    }
+  }
+}
+
+// `rows` by `cols` elements into a new array of the class. An image comes row by row and is
+// transposed on the way (pixel (i, j) lands in row i, column j); a single row or column (every
+// scalar and spectrum) is laid out the same both ways and is copied as it is.
 template <class A>
 int decode_attr_numbers(const Reporter& r, Tango::DeviceAttribute& attr, size_t rows, size_t cols,
                         ArrayPtr& out) {
   using T = typename A::Scalar;
+  using Value = typename T::Value;
   const size_t count = rows * cols;
   std::unique_ptr<typename A::Sequence> seq = extract<typename A::Sequence>(attr, count);
   if (!seq) return r.error("internal error", "data extraction failed");
-  out.reset(new_numeric(rows, cols, T::kClass));
+  out.reset(platform::new_unfilled(rows, cols, T::kClass));
   if (!out) return r.out_of_memory("mxCreateNumericArray");
-  if (count != 0) std::memcpy(mxGetData(out.get()), seq->get_buffer(), count * sizeof(typename T::Value));
+  if (count == 0) return kNoError;
+  Value* to = static_cast<Value*>(mxGetData(out.get()));
+  const Value* from = seq->get_buffer();
+  if (rows > 1 && cols > 1) transpose_into(to, from, rows, cols);
+  else std::memcpy(to, from, count * sizeof(Value));
   return kNoError;
 }
 
@@ -430,8 +459,7 @@ int DataAdapter::decode_attr(DeviceDesc* device, int attr_index, Tango::DeviceAt
   const DeviceDesc::MinAttrInfo& info = device->attr_list()[attr_index];
   return guarded(r, [&] {
     if (invalid_without_value(attr)) return kNoError;
-    // The Tango library lays an image out row by row, dim_x values a row: filled column by column
-    // into dim_x-by-dim_y and transposed, pixel (i, j) lands in row i, column j.
+    // The MATLAB shape: an image has dim_y rows of dim_x values, as the device lays it out.
     size_t rows = 1;
     size_t cols = 1;
     switch (info.data_format) {
@@ -440,8 +468,8 @@ int DataAdapter::decode_attr(DeviceDesc* device, int attr_index, Tango::DeviceAt
         break;
       case Tango::SPECTRUM: cols = static_cast<size_t>(attr.dim_x); break;
       case Tango::IMAGE:
-        rows = static_cast<size_t>(attr.dim_x);
-        cols = static_cast<size_t>(attr.dim_y);
+        rows = static_cast<size_t>(attr.dim_y);
+        cols = static_cast<size_t>(attr.dim_x);
         break;
       default: break;
     }
@@ -453,13 +481,6 @@ int DataAdapter::decode_attr(DeviceDesc* device, int attr_index, Tango::DeviceAt
       else return r.error("unexpected TANGO data type", "unsupported attribute data type");
     });
     if (status != kNoError) return kError;
-    if (info.data_format == Tango::IMAGE && info.data_type != Tango::DEV_STRING) {
-      mxArray* in = out.get();
-      mxArray* transposed = nullptr;
-      if (mexCallMATLAB(1, &transposed, 1, &in, "transpose") != 0 || transposed == nullptr)
-        return r.error("internal error", "could not transpose matrix (image attribute)");
-      out.reset(transposed);
-    }
     value = out.release();
     return kNoError;
   });

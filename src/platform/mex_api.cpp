@@ -51,4 +51,8 @@ mxArray* make_logical(mxArray* array) {
   return logical;
 }
 
+mxArray* new_unfilled(size_t m, size_t n, mxClassID cls) {
+  return mxCreateUninitNumericMatrix(m, n, cls, mxREAL);
+}
+
 }  // namespace platform

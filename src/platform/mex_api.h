@@ -22,6 +22,10 @@ void set_name(mxArray* array, const char* name);
 // `array`. Returns null (and leaves `array` alone) when the new array cannot be created.
 mxArray* make_logical(mxArray* array);
 
+// A real m-by-n numeric array of class `cls` for a caller that writes every element itself: the host
+// does not fill it first. Null when out of memory.
+mxArray* new_unfilled(size_t m, size_t n, mxClassID cls);
+
 }  // namespace platform
 
 #endif

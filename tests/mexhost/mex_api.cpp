@@ -115,6 +115,17 @@ mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID classid
   return create_numeric(ndim, dims, classid, flag, "mxCreateNumericArray");
 }
 
+mxArray* mxCreateUninitNumericMatrix(size_t m, size_t n, mxClassID classid, mxComplexity flag) {
+  const mwSize dims[2] = {m, n};
+  mxArray* a = create_numeric(2, dims, classid, flag, "mxCreateUninitNumericMatrix");
+  if (a != nullptr) {
+    const size_t bytes = a->numel * element_size(a->cls);
+    if (a->re != nullptr) std::memset(a->re, 0xA5, bytes);
+    if (a->im != nullptr) std::memset(a->im, 0xA5, bytes);
+  }
+  return a;
+}
+
 mxArray* mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID classid, mxComplexity flag) {
   const mwSize dims[2] = {m, n};
   return create_numeric(2, dims, classid, flag, "mxCreateNumericMatrix");

@@ -98,6 +98,47 @@ function test_read()
   a = velmora(int16(5), dev, 'Status');
   check_equal('Status attribute', a.value, p.status);
 
+  % Images are transposed by the gateway itself: each pixel where Octave's own .' of the device's
+  % row-major buffer puts it, for every type, on shapes that are not square. A transpose.m of the
+  % user's on the path changes nothing.
+  q = peer_values(dev, {
+    'd.write_attribute("double_image", numpy.arange(7 * 5, dtype=float).reshape(5, 7) * 1.5 - 3)'
+    'd.write_attribute("short_image", (numpy.arange(11 * 3) * 97 - 1500).reshape(3, 11))'
+    'a = d.read_attribute("long_image_ro")'
+    'out("long_flat", [int(x) for x in a.value.flatten()])'
+    'out("long_dims", [a.dim_x, a.dim_y])'
+  });
+  shadow = tempname();
+  mkdir(shadow);
+  fid = fopen(fullfile(shadow, 'transpose.m'), 'w');
+  fprintf(fid, 'function r = transpose(x)\n  r = ''not the image'';\nend\n');
+  fclose(fid);
+  warning('off', 'Octave:shadowed-function');
+  addpath(shadow);
+  a = velmora(int16(5), dev, 'double_image');
+  check_equal('double image 5 rows of 7 as .'' puts it', a.value, reshape((0:34) * 1.5 - 3, 7, 5).');
+  a = velmora(int16(5), dev, 'short_image');
+  check_equal('short image 3 rows of 11 as .'' puts it', a.value, int16(reshape((0:32) * 97 - 1500, 11, 3).'));
+  % TangoTest's values move: compare when PyTango reads the same buffer twice around ours.
+  dims = q.long_dims;
+  same = false;
+  for attempt = 1:5
+    a = velmora(int16(5), dev, 'long_image_ro');
+    q2 = peer_values(dev, {'out("long_flat", [int(x) for x in d.read_attribute("long_image_ro").value.flatten()])'});
+    if isequal(q2.long_flat, q.long_flat), same = true; break; end
+    q = q2;
+  end
+  check('the int32 image stood still for a read', same);
+  if same
+    check_equal('int32 image as .'' puts PyTango''s buffer', a.value, ...
+                int32(reshape(q.long_flat, dims(1), dims(2)).'));
+  end
+  a = velmora(int16(5), fix, 'long_image_ro');
+  check_equal('fixture int32 image, 2 rows of 3', a.value, int32([1 2 3; 4 5 6]));
+  rmpath(shadow);
+  delete(fullfile(shadow, 'transpose.m'));
+  rmdir(shadow);
+
   % The fixture's fixed values: images of 3 columns by 2 rows holding 1..6 row by row.
   for c = {{'long_image_ro', @int32}, {'short_image_ro', @int16}, {'double_image_ro', @double}}
     [attr, cls] = c{1}{:};

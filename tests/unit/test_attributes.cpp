@@ -143,13 +143,8 @@ TEST_F(Integration, EachCreationFailingInReads) {
     fail_each_creation({T(5), S(fix_), S("valid_scalar")}, oom);
   }
   {
-    // An image's last creation is the transposed copy: the host reports it as a failed call.
     SCOPED_TRACE("read_attribute image");
-    fail_each_creation({T(5), S(fix_), S("long_image_ro")}, [](int k, int n, const mxArray* o) {
-      if (k < n) return expect_out_of_memory(o);
-      EXPECT_TRUE(is_default_output(o));
-      EXPECT_EQ(stack().front().desc, "could not transpose matrix (image attribute)");
-    });
+    fail_each_creation({T(5), S(fix_), S("long_image_ro")}, oom);
   }
   {
     SCOPED_TRACE("read_attributes");
@@ -162,15 +157,13 @@ TEST_F(Integration, EachCreationFailingInReads) {
 }
 
 TEST_F(Integration, HostFailuresInReads) {
+  // Images are transposed in the gateway: nothing is asked of the host's own functions, which a
+  // user's transpose.m could stand in for.
   mexhost::fail_call_matlab(true);
   call(1, {T(5), S(fix_), S("double_image_ro")});
   mexhost::fail_call_matlab(false);
-  EXPECT_TRUE(is_default_output(out()));
-  EXPECT_EQ(stack(), (std::vector<Entry>{
-                         {"internal error", "could not transpose matrix (image attribute)",
-                          "DataAdapter::decode_attr", Tango::ERR},
-                         {"could not read attribute double_image_ro on " + fix_,
-                          "failed to extract value from device answer", "Velmora::read_attribute", Tango::ERR}}));
+  ASSERT_TRUE(out() != nullptr && mxIsStruct(out())) << ::testing::PrintToString(stack());
+  EXPECT_EQ(mexhost::values<double>(field(out(), "value")), (std::vector<double>{1, 4, 2, 5, 3, 6}));
 
   // Text copies: the device name is the first, then one per cell.
   for (int k : {2, 3}) {

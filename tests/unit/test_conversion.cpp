@@ -494,14 +494,43 @@ TEST_F(Conversion, AttributeReadFailures) {
     EXPECT_EQ(value, nullptr);
   }
   value = nullptr;
-  // A transposition that the host refuses.
-  std::vector<double> v{1, 2, 3, 4, 5, 6};
-  Tango::DeviceAttribute image(name, v, 3, 2);
-  mexhost::fail_call_matlab(true);
-  EXPECT_EQ(adapter()->decode_attr(device_.get(), attr("double_image"), image, value), kError);
-  mexhost::fail_call_matlab(false);
-  EXPECT_EQ(only_entry(), (Entry{"internal error", "could not transpose matrix (image attribute)", "DataAdapter::decode_attr", Tango::ERR}));
-  EXPECT_EQ(value, nullptr);
+}
+
+// Images of every numeric type and of shapes that cross the transposition's blocks (and none), each
+// pixel against the device's row-major layout. The host fills new arrays with a pattern, so a pixel
+// left unwritten shows.
+TEST_F(Conversion, ImagesTransposedInPlace) {
+  std::string name = "a";
+  const std::pair<int, int> shapes[] = {{3, 2}, {2, 3}, {1, 7}, {7, 1}, {1, 1}, {33, 31}, {70, 45}, {64, 64}};
+  for (const auto& [dim_x, dim_y] : shapes) {
+    SCOPED_TRACE(std::to_string(dim_x) + "x" + std::to_string(dim_y));
+    const size_t n = static_cast<size_t>(dim_x) * static_cast<size_t>(dim_y);
+    std::vector<double> d(n);
+    std::vector<short> sh(n);
+    std::vector<Tango::DevLong> l(n);
+    for (size_t k = 0; k < n; ++k) {
+      d[k] = 0.5 + static_cast<double>(k);
+      sh[k] = static_cast<short>(k % 30000 - 15000);
+      l[k] = static_cast<Tango::DevLong>(k * 100003 % 2000000011);
+    }
+    auto check = [&](const char* attr, Tango::DeviceAttribute reading, auto expected, auto type_tag) {
+      using T = decltype(type_tag);
+      SCOPED_TRACE(attr);
+      mxArray* value = nullptr;
+      ASSERT_EQ(adapter()->decode_attr(device_.get(), this->attr(attr), reading, value), kNoError)
+          << ::testing::PrintToString(stack());
+      keep(value);
+      ASSERT_EQ(mxGetM(value), static_cast<size_t>(dim_y));
+      ASSERT_EQ(mxGetN(value), static_cast<size_t>(dim_x));
+      const std::vector<T> got = values<T>(value);
+      for (int r = 0; r < dim_y; ++r)
+        for (int c = 0; c < dim_x; ++c)
+          ASSERT_EQ(got[c * dim_y + r], expected[r * dim_x + c]) << "row " << r << ", column " << c;
+    };
+    check("double_image", Tango::DeviceAttribute(name, d, dim_x, dim_y), d, double{});
+    check("short_image", Tango::DeviceAttribute(name, sh, dim_x, dim_y), sh, int16_t{});
+    check("long_image", Tango::DeviceAttribute(name, l, dim_x, dim_y), l, int32_t{});
+  }
 }
 
 TEST_F(Conversion, AttributeWrite) {
@@ -659,10 +688,7 @@ TEST_F(Conversion, OutOfMemoryOnEachCreation) {
       value = reinterpret_cast<mxArray*>(1);
       EXPECT_EQ(c.run(value), kError);
       ASSERT_EQ(stack().size(), 1u);
-      // The transposition's own output is made by the host: when that fails, the call fails.
-      if (stack()[0].desc != "could not transpose matrix (image attribute)") {
-        EXPECT_EQ(stack()[0].reason, "out of memory");
-      }
+      EXPECT_EQ(stack()[0].reason, "out of memory");
       EXPECT_EQ(mexhost::live_arrays(), live) << "nothing half-built is left behind: "
                                               << ::testing::PrintToString(mexhost::live_array_descriptions());
       mexhost::reset_faults();
