@@ -91,6 +91,7 @@ int MexArgs::set_output_array(int pos, mxArray* array, int flag) {
            "MexArgs::set_output_array");
     return kError;
   }
+  platform::before_output(array);
   plhs_[pos] = array;
   return kNoError;
 }
