@@ -1,89 +1,85 @@
-## The same calls through the gateway in GNU Octave, timed call by call with tic/toc, plus the
-## host's own costs the gateway cannot avoid: an empty timing step, a call that does no device work
-## (velmora(int16(-2)), the MEX version) and Octave's transpose of an image the size of ours.
+## The benchmark's operations through a MEX file named velmora in GNU Octave, timed call by call with
+## tic/toc: the gateway, or the host's floor (bench/floor, the same interface doing only the Tango call
+## and the conversion), whichever is first on the path. Each loop is written out: a function handle
+## per call would add its own cost to every sample.
 ##
-## octave_client (DEVICE, OUT_DIR, PREFIX [, ITERATIONS [, WARMUP]])
-## velmora.mex must be on the path. Appends to OUT_DIR/PREFIX.<operation>.txt, one time per call
-## in microseconds a line.
-function octave_client (device, out_dir, prefix, iterations = 1000, warmup = 100)
-  ## Tags built once: building them in the loop would be timed as well.
-  version_tag = int16 (-2);
-  command_tag = int16 (4);
+## octave_client (DEVICE, OUT_DIR, PREFIX, ITERATIONS, WARMUP, OP...)
+## Operations: scalar, image, ten, ten_single, write, array_N (DevVarDoubleArray of N elements) and
+## image_S (double_image, which the driver has just written S by S). Appends one time per call in
+## microseconds a line to OUT_DIR/PREFIX.OP.txt.
+function octave_client (device, out_dir, prefix, iterations, warmup, varargin)
+  ## Names and tags built once: building them in the loop would be timed as well.
   read_tag = int16 (5);
-
-  ## A writable scalar comes back as its read and set values: only the image's shape is fixed.
-  check_reading (velmora (read_tag, device, "double_scalar"), []);
-  check_reading (velmora (read_tag, device, "double_image_ro"), [251 251]);
-  answer = velmora (command_tag, device, "DevDouble", 3.5);
-  if (! isequal (answer, 3.5))
-    fail_with_stack ("DevDouble did not answer 3.5");
-  endif
-
-  ## Each loop is written out: a function handle per call would add its own cost to every sample.
-  us = zeros (iterations, 1);
-  for i = 1:warmup
-    r = velmora (read_tag, device, "double_scalar");
+  read_list_tag = int16 (6);
+  command_tag = int16 (4);
+  write_tag = int16 (7);
+  ten = {"double_scalar", "double_scalar_rww", "long_scalar", "long_scalar_rww", "short_scalar", ...
+         "short_scalar_ro", "short_scalar_rww", "double_spectrum_ro", "long_spectrum_ro", "short_spectrum_ro"};
+  for k = 1:numel (varargin)
+    op = varargin{k};
+    [n, w] = counts (op, iterations, warmup);
+    us = zeros (n, 1);
+    if (strcmp (op, "scalar"))
+      check (velmora (read_tag, device, "double_scalar"));
+      for i = 1:w, r = velmora (read_tag, device, "double_scalar"); endfor
+      for i = 1:n, t = tic; r = velmora (read_tag, device, "double_scalar"); us(i) = toc (t); endfor
+    elseif (strcmp (op, "image") || strncmp (op, "image_", 6))
+      if (strcmp (op, "image")), attr = "double_image_ro"; else, attr = "double_image"; endif
+      check (velmora (read_tag, device, attr));
+      for i = 1:w, r = velmora (read_tag, device, attr); endfor
+      for i = 1:n, t = tic; r = velmora (read_tag, device, attr); us(i) = toc (t); endfor
+    elseif (strcmp (op, "ten"))
+      check (velmora (read_list_tag, device, ten));
+      for i = 1:w, r = velmora (read_list_tag, device, ten); endfor
+      for i = 1:n, t = tic; r = velmora (read_list_tag, device, ten); us(i) = toc (t); endfor
+    elseif (strcmp (op, "ten_single"))
+      for i = 1:w, r = velmora (read_tag, device, ten{1}); endfor
+      for i = 1:n
+        t = tic;
+        r = velmora (read_tag, device, ten{1}); r = velmora (read_tag, device, ten{2});
+        r = velmora (read_tag, device, ten{3}); r = velmora (read_tag, device, ten{4});
+        r = velmora (read_tag, device, ten{5}); r = velmora (read_tag, device, ten{6});
+        r = velmora (read_tag, device, ten{7}); r = velmora (read_tag, device, ten{8});
+        r = velmora (read_tag, device, ten{9}); r = velmora (read_tag, device, ten{10});
+        us(i) = toc (t);
+      endfor
+    elseif (strcmp (op, "write"))
+      for i = 1:w, velmora (write_tag, device, "double_scalar_w", 1.5); endfor
+      for i = 1:n, t = tic; velmora (write_tag, device, "double_scalar_w", 1.5); us(i) = toc (t); endfor
+    elseif (strncmp (op, "array_", 6))
+      x = rand (1, str2double (op(7:end)));
+      if (! isequal (velmora (command_tag, device, "DevVarDoubleArray", x), x))
+        error ("octave_client: DevVarDoubleArray did not echo its argument");
+      endif
+      for i = 1:w, r = velmora (command_tag, device, "DevVarDoubleArray", x); endfor
+      for i = 1:n, t = tic; r = velmora (command_tag, device, "DevVarDoubleArray", x); us(i) = toc (t); endfor
+    else
+      error ("octave_client: unknown operation %s", op);
+    endif
+    save_samples (out_dir, prefix, op, us);
   endfor
-  for i = 1:iterations
-    t = tic; r = velmora (read_tag, device, "double_scalar"); us(i) = toc (t);
-  endfor
-  save_samples (out_dir, prefix, "read_double_scalar", us);
-
-  for i = 1:warmup
-    r = velmora (read_tag, device, "double_image_ro");
-  endfor
-  for i = 1:iterations
-    t = tic; r = velmora (read_tag, device, "double_image_ro"); us(i) = toc (t);
-  endfor
-  save_samples (out_dir, prefix, "read_double_image_ro", us);
-
-  for i = 1:warmup
-    r = velmora (command_tag, device, "DevDouble", 3.5);
-  endfor
-  for i = 1:iterations
-    t = tic; r = velmora (command_tag, device, "DevDouble", 3.5); us(i) = toc (t);
-  endfor
-  save_samples (out_dir, prefix, "command_DevDouble", us);
-
-  ## The host's floor.
-  for i = 1:iterations
-    t = tic; us(i) = toc (t);
-  endfor
-  save_samples (out_dir, prefix, "tictoc", us);
-
-  for i = 1:warmup
-    r = velmora (version_tag);
-  endfor
-  for i = 1:iterations
-    t = tic; r = velmora (version_tag); us(i) = toc (t);
-  endfor
-  save_samples (out_dir, prefix, "version", us);
-
-  x = rand (251, 251);
-  for i = 1:warmup
-    y = x.';
-  endfor
-  for i = 1:iterations
-    t = tic; y = x.'; us(i) = toc (t);
-  endfor
-  save_samples (out_dir, prefix, "transpose_251x251", us);
 endfunction
 
-function check_reading (r, dims)
-  if (! isstruct (r) || ! isfield (r, "value") || ! isa (r.value, "double") || isempty (r.value))
-    fail_with_stack ("reading has no double value");
-  endif
-  if (! isempty (dims) && ! isequal (size (r.value), dims))
-    fail_with_stack (sprintf ("reading is not a %dx%d value", dims));
+## Fewer calls for the large arrays, the same rule in every client.
+function [n, w] = counts (op, iterations, warmup)
+  elements = 0;
+  if (strncmp (op, "array_", 6)), elements = str2double (op(7:end)); endif
+  if (elements > 65536)
+    n = max (20, floor (iterations / 20));
+    w = max (3, floor (warmup / 20));
+  else
+    n = iterations;
+    w = warmup;
   endif
 endfunction
 
-function fail_with_stack (what)
-  stack = velmora (int16 (1));
-  if (isstruct (stack) && numel (stack) > 0)
-    what = sprintf ("%s: %s (%s)", what, stack(1).reason, stack(1).desc);
+function check (r)
+  if (! isstruct (r) || ! isfield (r, "value") || isempty (r(1).value))
+    stack = velmora (int16 (1));
+    what = "";
+    if (isstruct (stack) && numel (stack) > 0), what = sprintf (": %s (%s)", stack(1).reason, stack(1).desc); endif
+    error ("octave_client: a reading without value%s", what);
   endif
-  error ("octave_client: %s", what);
 endfunction
 
 function save_samples (out_dir, prefix, name, us)

@@ -1,17 +1,31 @@
-"""The same calls through PyTango, Tango's own Python binding, as a second peer.
+"""The benchmark's operations through PyTango, Tango's own Python binding, as a second peer.
 
 Run with Debian's /usr/bin/python3: python3-tango is built for it.
-Usage: pytango_client.py DEVICE OUT_DIR [ITERATIONS [WARMUP]]
-Appends to OUT_DIR/pytango.<operation>.txt, one time per call in microseconds a line.
+Usage: pytango_client.py DEVICE OUT_DIR ITERATIONS WARMUP OP...
+Operations as in bench/octave_client.m. Appends to OUT_DIR/pytango.OP.txt, one time per call in
+microseconds a line.
 """
 import os
 import sys
 import time
 
+import numpy
 import tango
 
+TEN = ["double_scalar", "double_scalar_rww", "long_scalar", "long_scalar_rww", "short_scalar",
+       "short_scalar_ro", "short_scalar_rww", "double_spectrum_ro", "long_spectrum_ro", "short_spectrum_ro"]
 
-def run(out_dir, name, iterations, warmup, call):
+
+def counts(op, iterations, warmup):
+    """Fewer calls for the large arrays, the same rule in every client."""
+    elements = int(op[6:]) if op.startswith("array_") else 0
+    if elements > 65536:
+        return max(20, iterations // 20), max(3, warmup // 20)
+    return iterations, warmup
+
+
+def run(out_dir, op, iterations, warmup, call):
+    iterations, warmup = counts(op, iterations, warmup)
     for _ in range(warmup):
         call()
     clock = time.perf_counter_ns
@@ -20,32 +34,38 @@ def run(out_dir, name, iterations, warmup, call):
         t0 = clock()
         call()
         ns[i] = clock() - t0
-    with open(os.path.join(out_dir, "pytango.%s.txt" % name), "a") as f:
+    with open(os.path.join(out_dir, "pytango.%s.txt" % op), "a") as f:
         f.writelines("%.3f\n" % (t / 1000.0) for t in ns)
 
 
 def main(argv):
-    if len(argv) < 3:
-        print("usage: pytango_client.py DEVICE OUT_DIR [ITERATIONS [WARMUP]]", file=sys.stderr)
+    if len(argv) < 6:
+        print("usage: pytango_client.py DEVICE OUT_DIR ITERATIONS WARMUP OP...", file=sys.stderr)
         return 2
     device, out_dir = argv[1], argv[2]
-    iterations = int(argv[3]) if len(argv) > 3 else 1000
-    warmup = int(argv[4]) if len(argv) > 4 else 100
+    iterations, warmup = int(argv[3]), int(argv[4])
     proxy = tango.DeviceProxy(device)
-
-    # Each call ends with the value as Python sees it: a float, or a numpy array for the image.
-    run(out_dir, "read_double_scalar", iterations, warmup,
-        lambda: proxy.read_attribute("double_scalar").value)
-    image = proxy.read_attribute("double_image_ro").value
-    if image.shape != (251, 251):
-        print("pytango_client: double_image_ro has shape %s" % (image.shape,), file=sys.stderr)
-        return 1
-    run(out_dir, "read_double_image_ro", iterations, warmup,
-        lambda: proxy.read_attribute("double_image_ro").value)
-    # PyTango's command_inout asks the device for the command's argument type on every call (a
-    # second round trip): that is how a Python program calls it, so that is what is timed.
-    run(out_dir, "command_DevDouble", iterations, warmup,
-        lambda: proxy.command_inout("DevDouble", 3.5))
+    # Each call ends with the value as Python sees it: a number, or a numpy array.
+    for op in argv[5:]:
+        if op == "scalar":
+            run(out_dir, op, iterations, warmup, lambda: proxy.read_attribute("double_scalar").value)
+        elif op == "image" or op.startswith("image_"):
+            attr = "double_image_ro" if op == "image" else "double_image"
+            run(out_dir, op, iterations, warmup, lambda: proxy.read_attribute(attr).value)
+        elif op == "ten":
+            run(out_dir, op, iterations, warmup, lambda: [a.value for a in proxy.read_attributes(TEN)])
+        elif op == "ten_single":
+            run(out_dir, op, iterations, warmup, lambda: [proxy.read_attribute(n).value for n in TEN])
+        elif op == "write":
+            run(out_dir, op, iterations, warmup, lambda: proxy.write_attribute("double_scalar_w", 1.5))
+        elif op.startswith("array_"):
+            x = numpy.full(int(op[6:]), 0.25)
+            # PyTango's command_inout asks the device for the command's argument type on every call (a
+            # second round trip): that is how a Python program calls it, so that is what is timed.
+            run(out_dir, op, iterations, warmup, lambda: proxy.command_inout("DevVarDoubleArray", x))
+        else:
+            print("pytango_client: unknown operation %s" % op, file=sys.stderr)
+            return 2
     return 0
 
 

@@ -55,6 +55,33 @@ function test_commands()
     end
   end
 
+  % Large arrays of every class, sent from Octave's memory and (from 4096 elements on) handed back as
+  % Octave's own values: the same values, and a result that is independent of the next one.
+  n = 5000;
+  big = {
+    'DevVarDoubleArray',   rand(1, n)
+    'DevVarFloatArray',    single(rand(1, n))
+    'DevVarShortArray',    int16(mod(1:n, 60000) - 30000)
+    'DevVarUShortArray',   uint16(mod(1:n, 65536))
+    'DevVarLongArray',     int32((1:n) * 4093 - 2e9)
+    'DevVarULongArray',    uint32((1:n) * 858993)
+    'DevVarCharArray',     char(mod(1:n, 256))
+  };
+  for k = 1:rows(big)
+    [cmd, argin] = big{k, :};
+    want = argin;
+    if ischar(argin), want = uint8(argin); end
+    got = velmora(int16(4), dev, cmd, argin);
+    check_equal(sprintf('%s of %d elements comes back whole', cmd, n), got, want);
+    got(1) = got(2);
+    again = velmora(int16(4), dev, cmd, argin);
+    check_equal(sprintf('%s: a changed result leaves the next one alone', cmd), again, want);
+  end
+  x = rand(1, 1e6);
+  check_equal('DevVarDoubleArray of 1e6 elements', velmora(int16(4), dev, 'DevVarDoubleArray', x), x);
+  s = velmora(int16(4), dev, 'DevVarLongStringArray', struct('lvalue', int32(1:n), 'svalue', {{'a'}}));
+  check_equal('a large number part of a compound result', s.lvalue, int32(1:n));
+
   % DevVoid in and out: no argin needed (one given is not looked at) and output 0 stays unset.
   velmora(int16(4), dev, 'DevVoid');
   check_ok('DevVoid runs without argin and without output');

@@ -1,0 +1,146 @@
+// The host's floor: a MEX file of the gateway's name that makes only the Tango call of each benchmarked
+// operation and returns the same MATLAB result, with nothing else — no argument checks, no error
+// stack, no registry beyond one cached proxy. Its arrays are made as the gateway's are (src/platform:
+// Octave's own values for large ones) and images transposed the same blocked way, so that what is left
+// between the two in the benchmark is the gateway's own cost.
+//
+//   velmora(int16(5), dev, attr)             the reading struct (name quality quality_str m n time value)
+//   velmora(int16(6), dev, {attrs})          1-by-n of the same
+//   velmora(int16(4), dev, 'DevVarDoubleArray', x)   the echoed row
+//   velmora(int16(7), dev, attr, x)          writes a double scalar
+// Short, long and double attributes only (what the benchmark reads).
+#include <tango.h>
+
+#include "platform/mex_api.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The benchmark names one device: the proxy of the last name asked for.
+std::string device;
+std::unique_ptr<Tango::DeviceProxy> last;
+
+void drop_proxy() { last.reset(); }
+
+Tango::DeviceProxy& proxy(const mxArray* name) {
+  char* text = mxArrayToString(name);
+  if (!last || device != text) {
+    device = text;
+    last.reset(new Tango::DeviceProxy(device));
+    mexAtExit(drop_proxy);
+  }
+  mxFree(text);
+  return *last;
+}
+
+std::string text_of(const mxArray* a) {
+  char* text = mxArrayToString(a);
+  std::string s(text);
+  mxFree(text);
+  return s;
+}
+
+const char* const kFields[] = {"name", "quality", "quality_str", "m", "n", "time", "value"};
+
+// The value of a short, long or double attribute: a row for scalars (read and set values) and
+// spectra, dim_y rows of dim_x for images.
+template <class Sequence, class T>
+mxArray* values_of(Tango::DeviceAttribute& a, mxClassID cls) {
+  Sequence* raw = nullptr;
+  a >> raw;
+  std::unique_ptr<Sequence> seq(raw);
+  const size_t rows = a.dim_y > 1 ? a.dim_y : 1;
+  const size_t cols = a.dim_y > 1 ? a.dim_x : seq->length();
+  mxArray* v = platform::new_unfilled(rows, cols, cls);
+  T* out = static_cast<T*>(mxGetData(v));
+  const T* in = seq->get_buffer();
+  if (rows == 1) {
+    std::memcpy(out, in, cols * sizeof(T));
+    return v;
+  }
+  constexpr size_t kBlock = 32;
+  for (size_t r0 = 0; r0 < rows; r0 += kBlock)
+    for (size_t c0 = 0; c0 < cols; c0 += kBlock)
+      for (size_t c = c0; c < std::min(cols, c0 + kBlock); ++c)
+        for (size_t r = r0; r < std::min(rows, r0 + kBlock); ++r) out[c * rows + r] = in[r * cols + c];
+  return v;
+}
+
+mxArray* value_of(Tango::DeviceAttribute& a) {
+  switch (a.get_type()) {
+    case Tango::DEV_SHORT: return values_of<Tango::DevVarShortArray, Tango::DevShort>(a, mxINT16_CLASS);
+    case Tango::DEV_LONG: return values_of<Tango::DevVarLongArray, Tango::DevLong>(a, mxINT32_CLASS);
+    default: return values_of<Tango::DevVarDoubleArray, Tango::DevDouble>(a, mxDOUBLE_CLASS);
+  }
+}
+
+void fill(mxArray* s, size_t i, Tango::DeviceAttribute& a) {
+  const double quality = a.quality == Tango::ATTR_VALID ? 0 : a.quality == Tango::ATTR_INVALID ? -1 : -2;
+  const char* quality_str = a.quality == Tango::ATTR_VALID ? "VALID" : a.quality == Tango::ATTR_INVALID ? "INVALID" : "ALARM";
+  const Tango::TimeVal& t = a.time;
+  mxSetFieldByNumber(s, i, 0, mxCreateString(a.name.c_str()));
+  mxSetFieldByNumber(s, i, 1, mxCreateDoubleScalar(quality));
+  mxSetFieldByNumber(s, i, 2, mxCreateString(quality_str));
+  mxSetFieldByNumber(s, i, 3, mxCreateDoubleScalar(a.dim_y));
+  mxSetFieldByNumber(s, i, 4, mxCreateDoubleScalar(a.dim_x));
+  mxSetFieldByNumber(s, i, 5, mxCreateDoubleScalar(((t.tv_sec + t.tv_usec * 0.000001) + t.tv_nsec * 0.000000001) *
+                                                       1.157407407407407e-05 + 719529));
+  mxSetFieldByNumber(s, i, 6, value_of(a));
+}
+
+}  // namespace
+
+void mexFunction(int, mxArray* plhs[], int, const mxArray* prhs[]) {
+  platform::begin_call();
+  try {
+    const int tag = *static_cast<const int16_t*>(mxGetData(prhs[0]));
+    Tango::DeviceProxy& p = proxy(prhs[1]);
+    switch (tag) {
+      case 5: {
+        std::string name = text_of(prhs[2]);
+        Tango::DeviceAttribute a = p.read_attribute(name);
+        plhs[0] = mxCreateStructMatrix(1, 1, 7, const_cast<const char**>(kFields));
+        fill(plhs[0], 0, a);
+        return;
+      }
+      case 6: {
+        std::vector<std::string> names(mxGetN(prhs[2]));
+        for (size_t i = 0; i < names.size(); ++i) names[i] = text_of(mxGetCell(prhs[2], i));
+        std::unique_ptr<std::vector<Tango::DeviceAttribute>> readings(p.read_attributes(names));
+        plhs[0] = mxCreateStructMatrix(1, names.size(), 7, const_cast<const char**>(kFields));
+        for (size_t i = 0; i < names.size(); ++i) fill(plhs[0], i, (*readings)[i]);
+        return;
+      }
+      case 4: {
+        const size_t n = mxGetN(prhs[3]);
+        Tango::DevVarDoubleArray* seq = new Tango::DevVarDoubleArray(n, n, mxGetPr(prhs[3]), false);
+        Tango::DeviceData in;
+        in << seq;
+        std::string command = text_of(prhs[2]);
+        Tango::DeviceData out = p.command_inout(command, in);
+        const Tango::DevVarDoubleArray* result = nullptr;
+        out >> result;
+        mxArray* row = platform::new_unfilled(1, result->length(), mxDOUBLE_CLASS);
+        std::memcpy(mxGetPr(row), result->get_buffer(), result->length() * sizeof(double));
+        platform::before_output(row);
+        plhs[0] = row;
+        return;
+      }
+      case 7: {
+        std::string name = text_of(prhs[2]);
+        Tango::DeviceAttribute a(name, *mxGetPr(prhs[3]));
+        p.write_attribute(a);
+        return;
+      }
+      default: break;
+    }
+  } catch (const Tango::DevFailed& e) {
+    mexErrMsgTxt(e.errors[0].desc.in());
+  }
+  mexErrMsgTxt("the floor knows tags 4 to 7 only");
+}
