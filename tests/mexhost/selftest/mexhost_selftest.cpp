@@ -378,3 +378,20 @@ TEST(MexHostClasses, SparseArraysHoldOnlyTheirNonzeroEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MexHostClasses, UnfilledArraysShowTheirPattern) {
+  mexhost::Scope scope;
+  mexhost::count_creations();
+  mxArray* a = mxCreateUninitNumericMatrix(2, 3, mxINT16_CLASS, mxREAL);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(mexhost::creations_since_reset(), 1) << "a creation like any other";
+  EXPECT_EQ(mexhost::values<int16_t>(a), std::vector<int16_t>(6, static_cast<int16_t>(0xA5A5)));
+  mexhost::fail_creation_at(1);
+  EXPECT_EQ(mxCreateUninitNumericMatrix(1, 1, mxDOUBLE_CLASS, mxREAL), nullptr);
+  mxDestroyArray(a);
+  EXPECT_TRUE(mexhost::violations().empty());
+}
+
+}  // namespace
