@@ -101,6 +101,7 @@ int encode_string(const Reporter& r, const mxArray* value, Tango::DeviceData& ar
   if (!InputShape::is_row(value, mxCHAR_CLASS)) return r.invalid("1-by-n char array expected");
   MxText text = text_of(value);
   if (!text) return r.error("internal error", "could not extract string from char array");
+  if (cut_short(value, text.get())) return r.invalid(kNulRefused);
   std::string copy(text.get());
   argin << copy;
   return kNoError;
@@ -142,6 +143,7 @@ int fill_strings(const Reporter& r, Tango::DevVarStringArray& seq, const mxArray
     if (!mxIsChar(cell)) return r.error("internal error", "unexpected cell content (string expected)");
     MxText text = text_of(cell);
     if (!text) return r.error("internal error", "could not extract string from cell");
+    if (cut_short(cell, text.get())) return r.invalid(kNulRefused);
     seq[static_cast<CORBA::ULong>(i)] = CORBA::string_dup(text.get());
   }
   return kNoError;

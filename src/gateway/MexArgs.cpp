@@ -61,6 +61,12 @@ int MexArgs::get_input_string(int pos, std::string& out, int flag) const {
     record(flag, "internal error", "out of memory", "MexArgs::get_input_string");
     return kError;
   }
+  if (cut_short(prhs_[pos], text.get())) {
+    record(flag, "invalid argument specified",
+           "input argument #" + std::to_string(pos) + " holds a NUL character, which a Tango string cannot carry",
+           "MexArgs::get_input_string");
+    return kError;
+  }
   out.assign(text.get());
   return kNoError;
 }

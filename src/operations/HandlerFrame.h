@@ -104,6 +104,22 @@ class HandlerFrame {
     try {
       tango_call();
       return true;
+    } catch (const Tango::NamedDevFailedList& e) {
+      // A call on a list of attributes says which of them failed, each with the device's own reasons:
+      // those first, each under an entry naming its attribute, then the library's summary.
+      const std::string w(word);
+      utils->reset_error();
+      utils->set_global_error_code(-1);
+      for (const Tango::NamedDevFailed& failed : e.err_list) {
+        utils->push_error(Tango::DevFailed(failed.err_stack));
+        utils->push_error(failed.name + " failed",
+                          "attribute " + failed.name + ", element " + std::to_string(failed.idx_in_call + 1) +
+                              " of the call, failed on device " + device_name_,
+                          origin_of(word), Tango::ERR);
+      }
+      utils->push_error(e);
+      utils->push_error(w + " failed", "failed to execute " + w + " on device " + device_name_, origin_of(word),
+                        Tango::ERR);
     } catch (const Tango::DevFailed& e) {
       const std::string w(word);
       utils->set_error(e);

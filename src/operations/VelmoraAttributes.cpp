@@ -108,6 +108,7 @@ int Velmora::read_attributes() {
     if (!mxIsChar(cell)) return frame.fail("internal error", "unexpected cell content (string expected)");
     MxText text = text_of(cell);
     if (!text) return frame.fail("internal error", "could not extract string from cell");
+    if (cut_short(cell, text.get())) return frame.fail("invalid argin specified", kNulRefused);
     names[i] = text.get();
     indices[i] = desc->attr_exists(names[i]);
     if (indices[i] < 0) return frame.fail("API_AttrNotFound", not_valid(names[i], device));
@@ -194,6 +195,7 @@ int Velmora::write_attributes() {
       return frame.fail("invalid argin specified", "1-by-n char array expected for field 'name'");
     MxText text = text_of(name);
     if (!text) return frame.fail("internal error", "could not extract string from field");
+    if (cut_short(name, text.get())) return frame.fail("invalid argin specified", kNulRefused);
     const std::string attribute(text.get());
     const int index = desc->attr_exists(attribute);
     if (index < 0) return frame.fail("API_AttrNotFound", not_valid(attribute, device));

@@ -49,6 +49,7 @@ bool cell_texts(HandlerFrame& frame, const mxArray* cells, std::vector<std::stri
     if (!mxIsChar(cell)) return refuse(frame, "internal error", "unexpected cell content (string expected)");
     MxText text = text_of(cell);
     if (!text) return refuse(frame, "internal error", "could not extract string from cell");
+    if (cut_short(cell, text.get())) return refuse(frame, "invalid argin specified", kNulRefused);
     out[i] = text.get();
   }
   return true;
@@ -65,6 +66,7 @@ bool read_config(HandlerFrame& frame, const mxArray* list, size_t i, Tango::Attr
       return refuse(frame, "invalid argin specified", "1-by-n char array expected for field '" + field + "'");
     MxText text = text_of(value);
     if (!text) return refuse(frame, "internal error", "could not extract string from field");
+    if (cut_short(value, text.get())) return refuse(frame, "invalid argin specified", kNulRefused);
     *member(c, f) = text.get();
   }
   const mxArray* extensions = mxGetField(list, i, "extensions");

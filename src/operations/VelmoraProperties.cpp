@@ -25,6 +25,7 @@ bool cell_text(HandlerFrame& frame, const mxArray* cells, size_t i, bool rows_ch
     return refuse(frame, "invalid argin specified", "unexpected cell content (1-by-n char array expected)");
   MxText text = text_of(cell);
   if (!text) return refuse(frame, "internal error", "could not extract string from cell");
+  if (cut_short(cell, text.get())) return refuse(frame, "invalid argin specified", kNulRefused);
   out = text.get();
   return true;
 }
@@ -59,6 +60,7 @@ bool read_datum(HandlerFrame& frame, const mxArray* list, size_t i, Tango::DbDat
     return refuse(frame, "invalid argin specified", "1-by-n char array expected for field 'name'");
   MxText text = text_of(name);
   if (!text) return refuse(frame, "internal error", "could not extract string from field");
+  if (cut_short(name, text.get())) return refuse(frame, "invalid argin specified", kNulRefused);
   Tango::DbDatum datum(text.get());
   const mxArray* values = mxGetField(list, i, "value");
   if (values == nullptr) return refuse(frame, "invalid argin specified", "struct should contain a field named 'value'");
@@ -82,6 +84,7 @@ int Velmora::get_property() {
   if (desc == nullptr) return kError;
   MxText text = text_of(name);
   if (!text) return frame.fail("internal error", "could not extract string from char array");
+  if (cut_short(name, text.get())) return frame.fail("invalid argin specified", kNulRefused);
   std::vector<std::string> names{text.get()};
   return give_properties(frame, desc, names);
 }

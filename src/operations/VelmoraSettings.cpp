@@ -54,6 +54,7 @@ int Velmora::set_source() {
   } else if (mxIsChar(given) && mxGetM(given) == 1) {
     MxText text = text_of(given);
     if (!text) return frame.fail("internal error", "could not extract string from char array");
+    if (cut_short(given, text.get())) return frame.fail("invalid argin specified", kNulRefused);
     source = source_of(text.get());
     if (source < 0)
       return frame.fail("invalid argin specified",

@@ -3,6 +3,7 @@
 #ifndef VELMORA_PLATFORM_MEX_OWNER_H
 #define VELMORA_PLATFORM_MEX_OWNER_H
 
+#include <cstring>
 #include <memory>
 
 #include "platform/mex_api.h"
@@ -18,6 +19,13 @@ struct TextDeleter {
 using MxText = std::unique_ptr<char, TextDeleter>;
 
 inline MxText text_of(const mxArray* a) { return MxText(mxArrayToString(a)); }
+
+// The copy of a char array ends at its first NUL character, and a Tango string cannot carry one:
+// true when `a` holds one, so that its copy `text` would send only the part before it.
+inline bool cut_short(const mxArray* a, const char* text) {
+  return std::strlen(text) < mxGetNumberOfElements(a);
+}
+constexpr const char* kNulRefused = "text holds a NUL character, which a Tango string cannot carry";
 
 // A 1-by-1 real double holding `v`, or null when the host is out of memory.
 inline mxArray* new_double(double v) {

@@ -8,7 +8,7 @@ namespace velmora_fixture {
 
 namespace {
 
-// Every attribute is read-only; each one forwards to its read method on the device.
+// The read-only attributes forward to their read method on the device.
 using ReadFn = void (FixtureDevice::*)(Tango::Attribute &);
 
 class ScalarAttr : public Tango::Attr
@@ -51,6 +51,29 @@ public:
 
 private:
     ReadFn fn;
+};
+
+// A writable double scalar: `refused_w` refuses every value written (the device's own error), `kept_w`
+// keeps it and reads it back.
+class WritableAttr : public Tango::Attr
+{
+public:
+    WritableAttr(const char *name, bool refuse)
+        : Tango::Attr(name, Tango::DEV_DOUBLE, refuse ? Tango::WRITE : Tango::READ_WRITE), refuse(refuse) {}
+    void write(Tango::DeviceImpl *dev, Tango::WAttribute &att) override
+    {
+        if (refuse)
+            Tango::Except::throw_exception("VELMORA_Refused", "writes refused on purpose",
+                                           "FixtureDevice::write_refused_w");
+        att.get_write_value(static_cast<FixtureDevice *>(dev)->kept_value);
+    }
+    void read(Tango::DeviceImpl *dev, Tango::Attribute &att) override
+    {
+        att.set_value(&static_cast<FixtureDevice *>(dev)->kept_value);
+    }
+
+private:
+    bool refuse;
 };
 
 // StateCode: DevLong in, the DevState with that code out, unchecked, so a client sees
@@ -148,6 +171,8 @@ void FixtureClass::attribute_factory(std::vector<Tango::Attr *> &att_list)
     att_list.push_back(new ImageAttr("string_image_ro", Tango::DEV_STRING, 3, 2, &D::read_string_image_ro));
     att_list.push_back(new ImageAttr("big_double_image", Tango::DEV_DOUBLE, big, big, &D::read_big_double_image));
     att_list.push_back(new SpectrumAttr("long_spectrum_ro", Tango::DEV_LONG, 5, &D::read_long_spectrum_ro));
+    att_list.push_back(new WritableAttr("refused_w", true));
+    att_list.push_back(new WritableAttr("kept_w", false));
 }
 
 void FixtureClass::device_factory(const Tango::DevVarStringArray *devlist_ptr)

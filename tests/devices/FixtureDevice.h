@@ -48,6 +48,9 @@ public:
 
     static const int big_side = 251;
 
+    // What kept_w was last written (the write method of its Attr stores it).
+    Tango::DevDouble kept_value = 0;
+
 private:
     void refuse_if_broken() const;
 

@@ -114,6 +114,22 @@ function test_write()
   check_failed('tag 8 on a device that cannot be opened', r, ...
                {'*', ['failed to write attributes on ' bad]}, {'could not obtain a valid device reference'});
 
+  % A list the device refuses in part: the stack says which attribute failed and why, in the device's
+  % own words, under an entry naming it; what it accepted is written.
+  fix = getenv('VELMORA_FIX_NODB');
+  r = velmora(int16(8), fix, struct('name', {'kept_w', 'refused_w'}, 'value', {2.5, 3.5}));
+  check_failed('tag 8: one element refused by the device', r, ...
+               {'VELMORA_Refused', 'refused_w failed', 'API_AttributeFailed', 'write_attributes failed'}, ...
+               {'writes refused on purpose', ['attribute refused_w, element 2 of the call, failed on device ' fix], ...
+                'Failed to execute DeviceProxy::write_attributes on device test/velmora/1, object(s) refused_w', ...
+                ['failed to execute write_attributes on device ' fix]});
+  e = stack();
+  check_equal('the refused element''s entry comes from the handler', e(2).origin, 'Velmora::write_attributes');
+  k = velmora(int16(5), fix, 'kept_w');
+  check_equal('the accepted element was written', k.value, [2.5 2.5]);
+  r = velmora(int16(7), fix, 'refused_w', 1.5);
+  check_failed('tag 7: the device''s reason first', r, {'VELMORA_Refused', 'API_AttributeFailed', 'write_attribute failed'});
+
   % What the device holds now: every successful write, and nothing of the refused ones.
   p = peer_values(dev, {'for n in ("short_scalar_w", "long_scalar_w", "double_scalar_w", "long_scalar",'
                         '          "short_scalar", "double_scalar"):'
