@@ -51,15 +51,11 @@ Made command_structs(const Tango::CommandInfo* commands, size_t n) {
   if (!s) return made(s);
   for (size_t i = 0; i < n; ++i) {
     const Tango::CommandInfo& c = commands[i];
-    mxArray* fields[] = {text(c.cmd_name),
-                         number(static_cast<double>(c.cmd_tag)),
-                         mxCreateString(DataAdapter::argin_shape(c.in_type)),
-                         text(c.in_type_desc),
-                         mxCreateString(DataAdapter::result_shape(c.out_type)),
-                         text(c.out_type_desc),
-                         number(static_cast<double>(c.disp_level)),
-                         mxCreateString(name_of(c.disp_level, lk_disp_level_names, "Unknown"))};
-    for (int f = 0; f < s.field_count(); ++f) s.set_unchecked(i, f, fields[f]);
+    s.fields(i) << text(c.cmd_name) << number(static_cast<double>(c.cmd_tag))
+                << mxCreateString(DataAdapter::argin_shape(c.in_type)) << text(c.in_type_desc)
+                << mxCreateString(DataAdapter::result_shape(c.out_type)) << text(c.out_type_desc)
+                << number(static_cast<double>(c.disp_level))
+                << mxCreateString(name_of(c.disp_level, lk_disp_level_names, "Unknown"));
   }
   return made(s);
 }
@@ -71,7 +67,7 @@ const char* const lk_attr_config_fields[] = {
     "data_type_str", "max_m",        "max_n",        "description", "label",           "unit",
     "standard_unit", "display_unit", "format",       "min_value",   "max_value",       "min_alarm",
     "max_alarm",     "writable_attr_name", "extensions", "disp_level"};
-enum AttrConfigField { kExtensions = 20 };
+enum AttrConfigField { kExtensions = 20, kDispLevel = 21 };
 
 const char* const lk_writable_names[] = {"RO", "RWW", "WO", "RW"};
 const char* const lk_format_names[] = {"Scalar", "Spectrum", "Image"};
@@ -136,9 +132,8 @@ Made ToMatlab::from(const Tango::DeviceInfo& info) {
   StructBuilder s(1, lk_info_fields);
   if (!s) return made(s);
   // The library's dev_type is a text ("Uninitialised" on most servers), so it stays one.
-  mxArray* fields[] = {text(info.dev_class),   text(info.server_id), text(info.server_host),
-                       number(info.server_version), text(info.doc_url),   text(info.dev_type)};
-  for (int f = 0; f < s.field_count(); ++f) s.set_unchecked(0, f, fields[f]);
+  s.fields(0) << text(info.dev_class) << text(info.server_id) << text(info.server_host)
+              << number(info.server_version) << text(info.doc_url) << text(info.dev_type);
   return made(s);
 }
 
@@ -172,29 +167,15 @@ Made ToMatlab::from(const std::vector<Tango::AttributeInfo>& configs) {
   for (size_t i = 0; i < configs.size(); ++i) {
     const Tango::AttributeInfo& c = configs[i];
     const std::pair<double, double> max = max_size(c);
-    mxArray* fields[] = {row(c.name),
-                         number(static_cast<unsigned>(c.writable)),
-                         mxCreateString(name_of(c.writable, lk_writable_names, "Unknown")),
-                         number(static_cast<unsigned>(c.data_format)),
-                         mxCreateString(name_of(c.data_format, lk_format_names, "Unknown")),
-                         number(c.data_type),
-                         mxCreateString(DataAdapter::attribute_shape(c.data_format, c.data_type)),
-                         number(max.first),
-                         number(max.second),
-                         row(c.description),
-                         row(c.label),
-                         row(c.unit),
-                         row(c.standard_unit),
-                         row(c.display_unit),
-                         row(c.format),
-                         row(c.min_value),
-                         row(c.max_value),
-                         row(c.min_alarm),
-                         row(c.max_alarm),
-                         row(c.writable_attr_name),
-                         nullptr,
-                         number(static_cast<unsigned>(c.disp_level))};
-    for (int f = 0; f < s.field_count(); ++f) s.set_unchecked(i, f, fields[f]);
+    s.fields(i) << row(c.name) << number(static_cast<unsigned>(c.writable))
+                << mxCreateString(name_of(c.writable, lk_writable_names, "Unknown"))
+                << number(static_cast<unsigned>(c.data_format))
+                << mxCreateString(name_of(c.data_format, lk_format_names, "Unknown")) << number(c.data_type)
+                << mxCreateString(DataAdapter::attribute_shape(c.data_format, c.data_type)) << number(max.first)
+                << number(max.second) << row(c.description) << row(c.label) << row(c.unit)
+                << row(c.standard_unit) << row(c.display_unit) << row(c.format) << row(c.min_value)
+                << row(c.max_value) << row(c.min_alarm) << row(c.max_alarm) << row(c.writable_attr_name);
+    s.set_unchecked(i, kDispLevel, number(static_cast<unsigned>(c.disp_level)));
     // No extensions: the field stays empty.
     const size_t k = c.extensions.size();
     if (k == 0) continue;
@@ -230,9 +211,8 @@ Made ToMatlab::from(const Tango::DevErrorList& errors) {
   if (!s) return made(s);
   for (CORBA::ULong i = 0; i < errors.length(); ++i) {
     const Tango::DevError& e = errors[i];
-    mxArray* fields[] = {mxCreateString(e.reason.in()), mxCreateString(e.desc.in()), mxCreateString(e.origin.in()),
-                         number(static_cast<double>(e.severity))};
-    for (int f = 0; f < s.field_count(); ++f) s.set_unchecked(i, f, fields[f]);
+    s.fields(i) << mxCreateString(e.reason.in()) << mxCreateString(e.desc.in()) << mxCreateString(e.origin.in())
+                << number(static_cast<double>(e.severity));
   }
   return made(s);
 }

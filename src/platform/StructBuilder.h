@@ -6,6 +6,7 @@
 //   if (!s) ...                                            // mxCreateStructArray failed
 //   if (!s.set(0, 0, new_double(v), "mxCreateDoubleMatrix")) ... s.failed_creation() ...
 //   s.set_unchecked(0, 1, mxCreateString(name));           // a lost value leaves the field empty
+//   s.fields(0) << a << b;                                 // fields 0, 1, ... unchecked, in order
 #ifndef VELMORA_PLATFORM_STRUCTBUILDER_H
 #define VELMORA_PLATFORM_STRUCTBUILDER_H
 
@@ -38,6 +39,24 @@ class StructBuilder {
   void set_unchecked(size_t i, int field, mxArray* value) {
     if (value != nullptr) mxSetFieldByNumber(array_.get(), i, field, value);
   }
+
+  // Element i's fields from `first` on, each value stored (unchecked) as soon as it is made, so that
+  // none is left without an owner if making the next one fails:
+  //   s.fields(i) << mxCreateString(name) << new_double(v);
+  class Fields {
+   public:
+    Fields(StructBuilder& s, size_t i, int first) : s_(s), i_(i), f_(first) {}
+    Fields& operator<<(mxArray* value) {
+      s_.set_unchecked(i_, f_++, value);
+      return *this;
+    }
+
+   private:
+    StructBuilder& s_;
+    size_t i_;
+    int f_;
+  };
+  Fields fields(size_t i, int first = 0) { return Fields(*this, i, first); }
 
   const char* failed_creation() const { return failed_; }
   int field_count() const { return field_count_; }

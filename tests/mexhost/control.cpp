@@ -78,6 +78,11 @@ void fail_string_at(int n) {
 
 void fail_call_matlab(bool on) { state().fail_call_matlab = on; }
 
+void throw_at_creation(int n) {
+  State& s = state();
+  s.throw_creation = n > 0 ? s.creations + static_cast<uint64_t>(n) : 0;
+}
+
 void count_creations() {
   State& s = state();
   s.creation_base = s.creations;
@@ -87,6 +92,7 @@ void count_creations() {
 void reset_faults() {
   State& s = state();
   s.fail_creation = 0;
+  s.throw_creation = 0;
   s.fail_string = 0;
   s.fail_call_matlab = false;
   count_creations();

@@ -76,6 +76,10 @@ bool next_creation_ok() {
     s.fail_creation = 0;
     return false;
   }
+  if (s.throw_creation != 0 && s.creations == s.throw_creation) {
+    s.throw_creation = 0;
+    throw std::bad_alloc();
+  }
   return true;
 }
 

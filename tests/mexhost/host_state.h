@@ -52,7 +52,7 @@ struct State {
 
   std::unordered_map<void*, size_t> allocations;
 
-  uint64_t creations = 0, creation_base = 0, fail_creation = 0;
+  uint64_t creations = 0, creation_base = 0, fail_creation = 0, throw_creation = 0;
   uint64_t strings = 0, string_base = 0, fail_string = 0;
   bool fail_call_matlab = false;
 

@@ -74,6 +74,9 @@ void clear_violations();
 void fail_creation_at(int n);
 // The n-th mxArrayToString call from now returns null. One shot; n <= 0 cancels.
 void fail_string_at(int n);
+// The n-th array creation from now throws std::bad_alloc instead of returning: something a handler
+// does not expect, which the MEX file must still keep from reaching the host. One shot.
+void throw_at_creation(int n);
 // While set, mexCallMATLAB returns nonzero without doing anything.
 void fail_call_matlab(bool on);
 // Cancels all of the above and restarts both counters.
