@@ -2,7 +2,10 @@
 BUILD ?= build
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 4 ] && n=4; echo $$n)
 
-.PHONY: all build deps test demo bench clean
+# The tests on our host and the fuzz target again, built by clang with ASan, UBSan and LSan.
+SANITIZE_BUILD ?= $(BUILD)/sanitize
+
+.PHONY: all build sanitize deps test demo bench fuzz clean
 
 all: build
 
@@ -13,8 +16,17 @@ build:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: deps build
-	@bash scripts/run-tests $(BUILD)
+sanitize:
+	@CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+test: deps build sanitize
+	@bash scripts/run-tests $(BUILD) $(SANITIZE_BUILD)
+
+# A longer fuzz run: make fuzz FUZZ_SECONDS=3600
+FUZZ_SECONDS ?= 600
+fuzz: deps build sanitize
+	@bash scripts/fuzz $(BUILD) $(SANITIZE_BUILD) $(FUZZ_SECONDS)
 
 demo: deps build
 	@bash scripts/demo $(BUILD)

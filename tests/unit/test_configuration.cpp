@@ -41,7 +41,7 @@ TEST_F(HostTest, ConfigurationStructFromRecords) {
       config("spectrum", Tango::READ_WRITE, Tango::SPECTRUM, Tango::DEV_DOUBLE, 4096, 0, {"a=1", "b=2"}),
       config("image", Tango::READ, Tango::IMAGE, Tango::DEV_SHORT, 640, 480),
       config("scalar", Tango::READ_WITH_WRITE, Tango::SCALAR, Tango::DEV_STRING, 1, 0, {"only"}),
-      config("odd", static_cast<Tango::AttrWriteType>(7), static_cast<Tango::AttrDataFormat>(5), Tango::DEV_FLOAT, 3, 3),
+      config("float", Tango::WRITE, Tango::SCALAR, Tango::DEV_FLOAT, 1, 0),
   };
   Made made = ToMatlab::from(configs);
   ASSERT_TRUE(made.array);
@@ -55,7 +55,9 @@ TEST_F(HostTest, ConfigurationStructFromRecords) {
                       // x first for an image: the reverse of a value's rows by columns
                       {"RO", 2, "Image", "m-by-n int16", 640, 480},
                       {"RWW", 0, "Scalar", "1-by-n char", 1, 1},
-                      {"Unknown", 5, "Unknown", "not supported", 0, 0}};
+                      // Codes past the tables cannot arrive: the ORB refuses an enumeration value it
+                      // does not know.
+                      {"WO", 0, "Scalar", "not supported", 1, 1}};
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(str(s, i, "writable_str"), rows[i].writable);
@@ -71,7 +73,7 @@ TEST_F(HostTest, ConfigurationStructFromRecords) {
     EXPECT_EQ(mxGetM(unit), 1u);
     EXPECT_EQ(mxGetN(unit), 0u);
   }
-  EXPECT_EQ(num(s, 3, "writable"), 7);
+  EXPECT_EQ(num(s, 3, "writable"), Tango::WRITE);
   EXPECT_EQ(num(s, 2, "data_type"), Tango::DEV_STRING);
   // Each element its own extensions; none leaves the field empty.
   const mxArray* ext = mxGetField(s, 0, "extensions");

@@ -331,8 +331,8 @@ TEST_F(Conversion, ArgoutValues) {
        }},
       {19, [](Tango::DeviceData& d) { d << Tango::MOVING; }, {mxCHAR_CLASS, 1, 6},
        [](const mxArray* a) { EXPECT_EQ(to_string(a), "MOVING"); }},
-      {19, [](Tango::DeviceData& d) { d << static_cast<Tango::DevState>(20); }, {mxCHAR_CLASS, 1, 7},
-       [](const mxArray* a) { EXPECT_EQ(to_string(a), "UNKNOWN"); }},
+      // A code past the enumeration cannot be made here without undefined behaviour: the integration
+      // tests send one over the wire (StateCode).
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("type code " + std::to_string(c.code));
@@ -502,7 +502,8 @@ TEST_F(Conversion, AttributeReadFailures) {
 TEST_F(Conversion, ImagesTransposedInPlace) {
   std::string name = "a";
   const std::pair<int, int> shapes[] = {{3, 2}, {2, 3}, {1, 7}, {7, 1}, {1, 1}, {33, 31}, {70, 45}, {64, 64}};
-  for (const auto& [dim_x, dim_y] : shapes) {
+  for (const auto& shape : shapes) {
+    const int dim_x = shape.first, dim_y = shape.second;
     SCOPED_TRACE(std::to_string(dim_x) + "x" + std::to_string(dim_y));
     const size_t n = static_cast<size_t>(dim_x) * static_cast<size_t>(dim_y);
     std::vector<double> d(n);

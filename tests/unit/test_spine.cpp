@@ -106,17 +106,17 @@ TEST_F(Spine, ErrorStackStructAndSeverityNames) {
   MexUtils::instance()->set_error("r0", "d0", "o0", Tango::WARN);
   MexUtils::instance()->push_error("r1", "d1", "o1", Tango::ERR);
   MexUtils::instance()->push_error("r2", "d2", "o2", Tango::PANIC);
-  MexUtils::instance()->push_error("r3", "d3", "o3", static_cast<Tango::ErrSeverity>(5));
+  // A severity past PANIC cannot arrive: the ORB refuses an enumeration value it does not know.
   call(1, {tag(1)});
-  ASSERT_EQ(mxGetN(out()), 4u);
-  const char* names[] = {"Warning", "Error", "Panic", "Unknown"};
-  for (size_t i = 0; i < 4; ++i) {
+  ASSERT_EQ(mxGetN(out()), 3u);
+  const char* names[] = {"Warning", "Error", "Panic"};
+  for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const std::string n = std::to_string(i);
     EXPECT_EQ(to_string(mxGetFieldByNumber(out(), i, 0)), "r" + n);
     EXPECT_EQ(to_string(mxGetFieldByNumber(out(), i, 1)), "d" + n);
     EXPECT_EQ(to_string(mxGetFieldByNumber(out(), i, 2)), "o" + n);
-    EXPECT_EQ(*mxGetPr(mxGetFieldByNumber(out(), i, 3)), i == 3 ? 5.0 : static_cast<double>(i));
+    EXPECT_EQ(*mxGetPr(mxGetFieldByNumber(out(), i, 3)), static_cast<double>(i));
     EXPECT_EQ(to_string(mxGetFieldByNumber(out(), i, 4)), names[i]);
   }
 }
