@@ -95,8 +95,8 @@ void fill(mxArray* s, size_t i, Tango::DeviceAttribute& a) {
 
 }  // namespace
 
-void mexFunction(int, mxArray* plhs[], int, const mxArray* prhs[]) {
-  platform::begin_call();
+void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  platform::begin_call(nrhs, prhs);
   try {
     const int tag = *static_cast<const int16_t*>(mxGetData(prhs[0]));
     Tango::DeviceProxy& p = proxy(prhs[1]);

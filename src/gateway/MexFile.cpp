@@ -112,7 +112,7 @@ void MexFile::exec(int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs) {
   if (mxGetNumberOfElements(prhs[0]) == 0) mexErrMsgTxt("command tag missing: empty int16 array");
 
   const int tag = *static_cast<const int16_t*>(mxGetData(prhs[0]));
-  platform::begin_call();
+  platform::begin_call(nrhs, prhs);
   args.set(nlhs, plhs, nrhs, prhs);
   if (tag != 0 && tag != 1) MexUtils::instance()->reset_error();
 

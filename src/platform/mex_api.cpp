@@ -77,9 +77,21 @@ mxArray* new_unfilled(size_t m, size_t n, mxClassID cls) {
   return mxCreateUninitNumericMatrix(m, n, cls, mxREAL);
 }
 
-void begin_call() {
+void begin_call(int nrhs, const mxArray** prhs) {
 #if defined(VELMORA_HOST_OCTAVE)
   velmora_octave_call_begins();
+  // Octave 7 converts a cell or struct argument into an array of its own the first time an element
+  // is fetched, and the dimensions it cached for the argument before then are never freed (some 80
+  // bytes a call). One element fetched first, before anything asks for a dimension, leaves none.
+  for (int k = 0; k < nrhs; ++k) {
+    const mxArray* a = prhs[k];
+    if (mxGetNumberOfElements(a) == 0) continue;
+    if (mxIsCell(a)) (void)mxGetCell(a, 0);
+    else if (mxIsStruct(a) && mxGetNumberOfFields(a) > 0) (void)mxGetFieldByNumber(a, 0, 0);
+  }
+#else
+  (void)nrhs;
+  (void)prhs;
 #endif
 }
 

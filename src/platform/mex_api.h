@@ -27,9 +27,9 @@ mxArray* make_logical(mxArray* array);
 // back without copying it. Null when out of memory.
 mxArray* new_unfilled(size_t m, size_t n, mxClassID cls);
 
-// The host's part in each call: `begin_call` as it starts, `before_output` for the array about to be
-// stored as an output (what new_unfilled made in Octave needs a holder then).
-void begin_call();
+// The host's part in each call: `begin_call` as it starts, with its arguments, `before_output` for
+// the array about to be stored as an output (what new_unfilled made in Octave needs a holder then).
+void begin_call(int nrhs, const mxArray** prhs);
 void before_output(mxArray* array);
 
 }  // namespace platform
