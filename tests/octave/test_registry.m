@@ -10,21 +10,21 @@ function test_registry()
   velmora(int16(2), tt);
   v = velmora(int16(5), tt, 'double_scalar');
   check_ok('a later handler on the open device succeeds');
-  check_equal('opening twice and using it queried the commands once', openings(tt) - before, 1);
+  check_equal('opening twice and using it queried the commands once', openings(tt, before), 1);
 
   % Another spelling is another entry with its own proxy.
   other = strrep(tt, 'sys/tg_test/1', 'SYS/TG_TEST/1');
   before = openings(tt);
   velmora(int16(2), other);
   check_ok('the upper-case spelling opens');
-  check_equal('the upper-case spelling opened a second proxy', openings(tt) - before, 1);
+  check_equal('the upper-case spelling opened a second proxy', openings(tt, before), 1);
 
   % Closing forgets the device; the next use opens it again.
   before = openings(tt);
   velmora(int16(3), tt);
   check_ok('tag 3 closes');
   v = velmora(int16(5), tt, 'double_scalar');
-  check_equal('a read after tag 3 opened the device again', openings(tt) - before, 1);
+  check_equal('a read after tag 3 opened the device again', openings(tt, before), 1);
   velmora(int16(3), 'never/opened/device');
   check_ok('closing a device never opened is silent');
 
@@ -47,7 +47,7 @@ function test_registry()
                {'failed to get device attributes list (Tango::DevFailed exception caught)', ...
                 'could not obtain a valid device reference'});
   velmora(int16(2), broken);
-  check_equal('the refused device is opened again on the next use', openings(broken) - before, 2);
+  check_equal('the refused device is opened again on the next use', openings(broken, before), 2);
 
   % A name that is not text.
   r = velmora(int16(2), 42);
