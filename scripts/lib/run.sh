@@ -6,6 +6,12 @@
 
 VELMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
+# The private MariaDB's account (settings VELMORA_DB_USER, VELMORA_DB_PASSWORD): a throwaway database
+# on loopback, so the password only has to be the same where the database is made and where the Tango
+# database server logs in.
+DB_USER=${VELMORA_DB_USER:-tango}
+DB_PASSWORD=${VELMORA_DB_PASSWORD:-velmora}
+
 # resolve_run_dir [DIR] -> absolute path (default build/run under the repo root)
 resolve_run_dir() {
   realpath -m -- "${1:-$VELMORA_ROOT/build/run}"

@@ -1,0 +1,89 @@
+function test_faults()
+  % The gateway while servers fail under it, on a control system of this test's own
+  % (tests/faults/run brings it up and down): a device server killed while its device is open, then
+  % started again on the same port; a server stopped (SIGSTOP) while a call waits for it; the Tango
+  % database server killed and started again. Every call fails with a stack, in bounded time, and
+  % the open devices answer again once their server is back, without being closed. Servers are
+  % signalled only by the PIDs scripts/up recorded, and a stopped one is resumed whatever happens.
+  root = getenv('VELMORA_ROOT');
+  run = getenv('VELMORA_RUN');
+  tt = getenv('VELMORA_TT_NODB');
+  fix = getenv('VELMORA_FIX_NODB');
+  ttdb = getenv('VELMORA_TT_DB');
+  server = @(name, action) system(sprintf('bash %s/scripts/server %s %s %s', root, run, name, action));
+
+  % ---- a device server killed, then started again on the same port -------------------------------
+  velmora(int16(2), tt);
+  r = velmora(int16(5), tt, 'double_scalar');
+  check_ok('TangoTest answers before');
+  check_equal('kill TangoTest', server('tangotest_nodb', 'kill'), 0);
+  t = tic;
+  r = velmora(int16(5), tt, 'double_scalar');
+  elapsed = toc(t);
+  s = stack();
+  check(sprintf('a read of the killed server fails with a stack (%.2f s)', elapsed), ...
+        velmora(int16(0)) == -1 && numel(s) >= 2 && isequal(r, -1));
+  check(sprintf('and fails fast (%.2f s)', elapsed), elapsed < 5);
+  check_equal('the stack ends with the handler''s entry', s(end).reason, 'read_attribute failed');
+  r = velmora(int16(9), tt);
+  check_failed('status of the killed server', r, {'*', 'status failed'});
+  check_equal('start TangoTest again on its port', server('tangotest_nodb', 'restart'), 0);
+  % The library waits a second between two attempts to reconnect.
+  back = false;
+  for attempt = 1:20
+    r = velmora(int16(5), tt, 'double_scalar');
+    if velmora(int16(0)) == 0, back = true; break; end
+    pause(0.5);
+  end
+  check('the open device answers again, without being closed', back && isstruct(r));
+
+  % ---- a server stopped while a call waits for it --------------------------------------------------
+  timeout = 500;
+  velmora(int16(20), fix, timeout);
+  check_equal('stop the fixture server (SIGSTOP)', server('fixture_nodb', 'stop'), 0);
+  resume = onCleanup(@() server('fixture_nodb', 'cont'));
+  t = tic;
+  r = velmora(int16(9), fix);
+  elapsed = toc(t);
+  s = stack();
+  reasons = {s.reason};
+  % The library reports the time-out of the call (CORBA's TRANSIENT_CallTimedout), then that the server
+  % does not answer.
+  check('a call to the stopped server fails with the time-out error', velmora(int16(0)) == -1 && ...
+        ~isempty(strfind(s(1).desc, 'TRANSIENT_CallTimedout')) && any(strcmp(reasons, 'API_ServerNotRunning')) && ...
+        strcmp(reasons{end}, 'status failed'));
+  % cppTango reconnects once after a time-out, with a fixed 3 s: twice the time-out and 3 s.
+  check(sprintf('within twice the time-out and the library''s 3 s (%.2f s)', elapsed), ...
+        elapsed >= timeout / 1000 && elapsed < 2 * timeout / 1000 + 3 + 1.5);
+  clear resume
+  back = false;
+  for attempt = 1:20
+    r = velmora(int16(9), fix);
+    if velmora(int16(0)) == 0, back = true; break; end
+    pause(0.5);
+  end
+  check('the resumed server answers the open device again', back && ischar(r));
+  velmora(int16(3), fix);
+
+  % ---- the database server killed, then started again ---------------------------------------------
+  p = velmora(int16(40), ttdb, 'velmora_faults');
+  check_ok('a property is read while the database server runs');
+  check_equal('kill the database server', server('databaseds', 'kill'), 0);
+  t = tic;
+  r = velmora(int16(40), ttdb, 'velmora_faults');
+  elapsed = toc(t);
+  check_failed(sprintf('without the database server a property read fails (%.2f s)', elapsed), r, ...
+               {'*', 'get_property failed'});
+  r = velmora(int16(2), 'test/velmora/broken');
+  check_failed('a device not yet opened cannot be found', r, {'*', 'failed to open device test/velmora/broken'});
+  check_equal('start the database server again', server('databaseds', 'restart'), 0);
+  back = false;
+  for attempt = 1:20
+    p = velmora(int16(40), ttdb, 'velmora_faults');
+    if velmora(int16(0)) == 0, back = true; break; end
+    pause(0.5);
+  end
+  check('with the database server back, the open device reads its properties again', back && isstruct(p));
+  r = velmora(int16(5), ttdb, 'double_scalar');
+  check_ok('and its attributes');
+end
