@@ -23,6 +23,7 @@ function test_faults()
   s = stack();
   check(sprintf('a read of the killed server fails with a stack (%.2f s)', elapsed), ...
         velmora(int16(0)) == -1 && numel(s) >= 2 && isequal(r, -1));
+  fprintf('  a read of the killed server failed after %.3f s\n', elapsed);
   check(sprintf('and fails fast (%.2f s)', elapsed), elapsed < 5);
   check_equal('the stack ends with the handler''s entry', s(end).reason, 'read_attribute failed');
   r = velmora(int16(9), tt);
@@ -47,6 +48,7 @@ function test_faults()
   elapsed = toc(t);
   s = stack();
   reasons = {s.reason};
+  fprintf('  a call to the stopped server ended after %.2f s with %s\n', elapsed, strjoin(reasons, ' / '));
   % The library reports the time-out of the call (CORBA's TRANSIENT_CallTimedout), then that the server
   % does not answer.
   check('a call to the stopped server fails with the time-out error', velmora(int16(0)) == -1 && ...
