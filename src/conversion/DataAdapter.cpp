@@ -497,6 +497,16 @@ double DataAdapter::date_number(const Tango::TimeVal& t) {
          lk_time_reference;
 }
 
+bool DataAdapter::quality(Tango::AttrQuality q, double& code, const char*& name) {
+  // Tango numbers them 0 to 4; negated, as the first three always were.
+  const char* const names[] = {"VALID", "INVALID", "ALARM", "CHANGING", "WARNING"};
+  const int n = static_cast<int>(q);
+  if (n < 0 || n > 4) return false;
+  code = -static_cast<double>(n);
+  name = names[n];
+  return true;
+}
+
 const char* DataAdapter::argin_shape(long type) {
   return traits::visit(type, [](auto trait) -> const char* { return decltype(trait)::kArginShape; });
 }

@@ -30,6 +30,9 @@ class DataAdapter {
   // conversion exists. Shown to the user by the command and attribute queries.
   // A Tango time stamp as a MATLAB date number (no time zone).
   static double date_number(const Tango::TimeVal& t);
+  // The quality of a reading as MATLAB code sees it: 0 "VALID", -1 "INVALID", -2 "ALARM",
+  // -3 "CHANGING", -4 "WARNING"; false for a code past them.
+  static bool quality(Tango::AttrQuality q, double& code, const char*& name);
 
   static const char* argin_shape(long type);
   static const char* result_shape(long type);

@@ -25,12 +25,7 @@ bool fill_value(HandlerFrame& frame, StructBuilder& s, size_t i, Tango::DeviceAt
                 DeviceDesc* desc, int index) {
   const char* quality_str = nullptr;
   double quality = 0;
-  switch (a.quality) {
-    case Tango::ATTR_VALID: quality = 0; quality_str = "VALID"; break;
-    case Tango::ATTR_INVALID: quality = -1; quality_str = "INVALID"; break;
-    case Tango::ATTR_ALARM: quality = -2; quality_str = "ALARM"; break;
-    default: break;  // other qualities leave both fields empty
-  }
+  DataAdapter::quality(a.quality, quality, quality_str);  // a code past them leaves both fields empty
   const bool made = s.set(i, kName, mxCreateString(a.name.c_str()), "mxCreateString") &&
                     (quality_str == nullptr ||
                      (s.set(i, kQuality, new_double(quality), "mxCreateDoubleMatrix") &&

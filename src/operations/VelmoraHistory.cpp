@@ -33,16 +33,6 @@ bool set_outcome(HandlerFrame& frame, StructBuilder& s, size_t i, int failed_fie
   return true;
 }
 
-// The quality of a reading as a number and a name; neither for a code past ALARM.
-bool quality_of(Tango::AttrQuality q, double& number, const char*& name) {
-  switch (q) {
-    case Tango::ATTR_VALID: number = 0; name = "VALID"; return true;
-    case Tango::ATTR_INVALID: number = -1; name = "INVALID"; return true;
-    case Tango::ATTR_ALARM: number = -2; name = "ALARM"; return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 int Velmora::command_history() {
@@ -103,7 +93,7 @@ int Velmora::attribute_history() {
     reading.set_unchecked(0, 0, mxCreateString(entry.name.c_str()));
     double quality = 0;
     const char* quality_str = nullptr;
-    if (quality_of(entry.quality, quality, quality_str)) {
+    if (DataAdapter::quality(entry.quality, quality, quality_str)) {
       reading.set_unchecked(0, 1, new_double(quality));
       reading.set_unchecked(0, 2, mxCreateString(quality_str));
     }

@@ -164,6 +164,8 @@ void FixtureClass::attribute_factory(std::vector<Tango::Attr *> &att_list)
     att_list.push_back(new ScalarAttr("alarm_scalar", Tango::DEV_DOUBLE, &D::read_alarm_scalar));
     att_list.push_back(new ScalarAttr("invalid_scalar", Tango::DEV_DOUBLE, &D::read_invalid_scalar));
     att_list.push_back(new ScalarAttr("valid_scalar", Tango::DEV_DOUBLE, &D::read_valid_scalar));
+    att_list.push_back(new ScalarAttr("changing_scalar", Tango::DEV_DOUBLE, &D::read_changing_scalar));
+    att_list.push_back(new ScalarAttr("warning_scalar", Tango::DEV_DOUBLE, &D::read_warning_scalar));
     att_list.push_back(new ScalarAttr("state_code", Tango::DEV_STATE, &D::read_state_code));
     att_list.push_back(new ImageAttr("short_image_ro", Tango::DEV_SHORT, 3, 2, &D::read_short_image_ro));
     att_list.push_back(new ImageAttr("long_image_ro", Tango::DEV_LONG, 3, 2, &D::read_long_image_ro));

@@ -56,6 +56,18 @@ void FixtureDevice::read_valid_scalar(Tango::Attribute &att)
     att.set_value(&valid_value);
 }
 
+void FixtureDevice::read_changing_scalar(Tango::Attribute &att)
+{
+    att.set_value(&valid_value);
+    att.set_quality(Tango::ATTR_CHANGING);
+}
+
+void FixtureDevice::read_warning_scalar(Tango::Attribute &att)
+{
+    att.set_value(&valid_value);
+    att.set_quality(Tango::ATTR_WARNING);
+}
+
 void FixtureDevice::read_short_image_ro(Tango::Attribute &att)
 {
     att.set_value(short_image, image_x, image_y);

@@ -29,6 +29,8 @@ public:
     void read_alarm_scalar(Tango::Attribute &att);
     void read_invalid_scalar(Tango::Attribute &att);
     void read_valid_scalar(Tango::Attribute &att);
+    void read_changing_scalar(Tango::Attribute &att);
+    void read_warning_scalar(Tango::Attribute &att);
     void read_short_image_ro(Tango::Attribute &att);
     void read_long_image_ro(Tango::Attribute &att);
     void read_double_image_ro(Tango::Attribute &att);

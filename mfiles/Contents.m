@@ -1,0 +1,65 @@
+% Velmora: Tango control-system devices from MATLAB and Octave.
+%
+% Every function names a device (as Tango does: sys/tg_test/1, or tango://host:port/...#dbase=no)
+% and raises an error with the identifier velmora:<reason> when the call fails;
+% velmora_last_error gives the whole error stack. Underneath is the MEX file velmora, whose
+% numeric command tags these functions call (see docs/tags/ in the source tree).
+%
+% Devices
+%   velmora_open                  - Open a Tango device
+%   velmora_close                 - Close a Tango device
+%
+% Attributes
+%   velmora_read                  - Read attributes of Tango devices
+%   velmora_write                 - Write attributes of a Tango device
+%   velmora_attributes            - Attribute names of a Tango device
+%   velmora_attribute_config      - Configuration of attributes of a Tango device
+%   velmora_set_attribute_config  - Change the configuration of attributes of a Tango device
+%
+% Commands
+%   velmora_command               - Run a command of a Tango device
+%   velmora_commands              - Commands of a Tango device
+%   velmora_command_info          - Description of one command of a Tango device
+%
+% Device information
+%   velmora_status                - Status text of a Tango device
+%   velmora_state                 - State of a Tango device
+%   velmora_info                  - Identity of a Tango device
+%   velmora_ping                  - Round trip to a Tango device
+%   velmora_description           - Description of a Tango device
+%   velmora_admin_name            - Name of the administration device of a Tango device
+%   velmora_black_box             - Last requests a Tango device served
+%   velmora_idl_version           - IDL version of the interface of a Tango device
+%
+% History and polling
+%   velmora_attribute_history     - Polled history of an attribute of a Tango device
+%   velmora_command_history       - Polled history of a command of a Tango device
+%   velmora_polling_status        - Polling status of a Tango device
+%   velmora_poll_attribute        - Start polling a attribute of a Tango device
+%   velmora_stop_poll_attribute   - Stop polling a attribute of a Tango device
+%   velmora_is_attribute_polled   - Whether a attribute of a Tango device is polled
+%   velmora_attribute_poll_period - Polling period of a attribute of a Tango device
+%   velmora_poll_command          - Start polling a command of a Tango device
+%   velmora_stop_poll_command     - Stop polling a command of a Tango device
+%   velmora_is_command_polled     - Whether a command of a Tango device is polled
+%   velmora_command_poll_period   - Polling period of a command of a Tango device
+%
+% Client settings
+%   velmora_set_timeout           - Set the time-out of the calls to a Tango device
+%   velmora_timeout               - Time-out of the calls to a Tango device
+%   velmora_set_source            - Set where the reads of a Tango device are served from
+%   velmora_source                - Where the reads of a Tango device are served from
+%
+% Device properties
+%   velmora_property              - Values of one property of a Tango device
+%   velmora_properties            - Properties of a Tango device
+%   velmora_put_property          - Write one property of a Tango device
+%   velmora_put_properties        - Write properties of a Tango device
+%   velmora_delete_property       - Delete one property of a Tango device
+%   velmora_delete_properties     - Delete properties of a Tango device
+%
+% Errors and versions
+%   velmora_last_error            - Error stack of the last failure of a velmora_ function
+%   velmora_version               - Versions of the gateway and of its Tango interface
+%
+% See also VELMORA_READ, VELMORA_LAST_ERROR.

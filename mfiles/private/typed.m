@@ -1,0 +1,39 @@
+function v = typed(v, shape, what)
+  % V converted to the MATLAB value that the gateway's shape text SHAPE names ("1-by-1 int32",
+  % "1-by-n double", "struct[lvalue: 1-by-n int32, ...]"): a double, or a logical, becomes that
+  % numeric class when it holds it exactly; anything else is left for the gateway to judge. A value
+  % the class cannot hold (not a whole number, NaN, out of range) is refused with the identified
+  % error velmora:invalid_value before anything is sent.
+  if isstruct(v) && numel(v) == 1
+    fields = regexp(shape, '(\w+): 1-by-n (\w+)', 'tokens');
+    for f = 1:numel(fields)
+      [name, cls] = fields{f}{:};
+      if isfield(v, name), v.(name) = convert(v.(name), cls, what); end
+    end
+    return;
+  end
+  parts = regexp(shape, '^(1-by-1|1-by-n|m-by-n) (\w+)$', 'tokens', 'once');
+  if ~isempty(parts)
+    v = convert(v, parts{2}, what);
+  end
+end
+
+function v = convert(v, cls, what)
+  numeric = {'int8', 'uint8', 'int16', 'uint16', 'int32', 'uint32', 'int64', 'uint64', 'single', 'double'};
+  if ~any(strcmp(cls, numeric)) || isa(v, cls) || ~(isa(v, 'double') || islogical(v)) || issparse(v)
+    return;
+  end
+  x = double(v);
+  if any(isnan(x(:))) || ~isreal(x)
+    error('velmora:invalid_value', '%s: %s is not a %s value', what, mat2str(v), cls);
+  end
+  if strcmp(cls, 'single')
+    bad = isfinite(x) & abs(x) > realmax('single');
+  else
+    bad = x ~= fix(x) | x < double(intmin(cls)) | x > double(intmax(cls)) | ~isfinite(x);
+  end
+  if any(bad(:))
+    error('velmora:invalid_value', '%s: %s does not fit in %s', what, mat2str(v(find(bad, 1))), cls);
+  end
+  v = cast(x, cls);
+end

@@ -1,0 +1,13 @@
+function name = velmora_admin_name(device)
+  %VELMORA_ADMIN_NAME  Name of the administration device of a Tango device.
+  %   NAME = VELMORA_ADMIN_NAME(DEV) gives the name of the administration device of the server of
+  %   device DEV.
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     disp(velmora_admin_name('sys/tg_test/1'))
+  %
+  %   See also VELMORA_INFO, VELMORA_LAST_ERROR.
+  name = gateway(describe(device), 14, device);
+end

@@ -1,0 +1,13 @@
+function entries = velmora_black_box(device, n)
+  %VELMORA_BLACK_BOX  Last requests a Tango device served.
+  %   ENTRIES = VELMORA_BLACK_BOX(DEV, N) gives the last N requests device DEV served, newest first,
+  %   as a 1-by-k cell of char rows (N a whole number; the device refuses 0 or less).
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     b = velmora_black_box('sys/tg_test/1', 5); disp(b{1})
+  %
+  %   See also VELMORA_INFO, VELMORA_LAST_ERROR.
+  entries = gateway(describe(device), 17, device, double(n));
+end

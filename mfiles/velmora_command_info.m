@@ -1,0 +1,14 @@
+function info = velmora_command_info(device, command)
+  %VELMORA_COMMAND_INFO  Description of one command of a Tango device.
+  %   INFO = VELMORA_COMMAND_INFO(DEV, CMD) describes command CMD of device DEV as one element of
+  %   VELMORA_COMMANDS: cmd_name, cmd_tag, in_type, in_type_desc, out_type, out_type_desc, disp_level,
+  %   disp_level_str.
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     info = velmora_command_info('sys/tg_test/1', 'DevVarLongArray')
+  %
+  %   See also VELMORA_COMMANDS, VELMORA_COMMAND, VELMORA_LAST_ERROR.
+  info = gateway(describe(device, 'command', command), 19, device, command);
+end

@@ -1,0 +1,13 @@
+function ms = velmora_command_poll_period(device, command)
+  %VELMORA_COMMAND_POLL_PERIOD  Polling period of a command of a Tango device.
+  %   MS = VELMORA_COMMAND_POLL_PERIOD(DEV, NAME) gives the period at which command NAME is polled, in
+  %   milliseconds (0 when it is not polled).
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     ms = velmora_command_poll_period('sys/tg_test/1', 'Status')
+  %
+  %   See also VELMORA_POLL_COMMAND, VELMORA_IS_COMMAND_POLLED, VELMORA_LAST_ERROR.
+  ms = gateway(describe(device, 'command', command), 34, device, command);
+end

@@ -1,0 +1,15 @@
+function list = velmora_commands(device)
+  %VELMORA_COMMANDS  Commands of a Tango device.
+  %   LIST = VELMORA_COMMANDS(DEV) describes every command of device DEV: a 1-by-n struct with the
+  %   fields cmd_name, cmd_tag, in_type, in_type_desc, out_type, out_type_desc, disp_level and
+  %   disp_level_str; in_type and out_type say which MATLAB value stands for the argument and the
+  %   result ('1-by-1 int16', '1-by-n char', '-' for none).
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     list = velmora_commands('sys/tg_test/1'); disp({list.cmd_name})
+  %
+  %   See also VELMORA_COMMAND_INFO, VELMORA_COMMAND, VELMORA_LAST_ERROR.
+  list = gateway(describe(device), 18, device);
+end

@@ -1,0 +1,13 @@
+function info = velmora_info(device)
+  %VELMORA_INFO  Identity of a Tango device.
+  %   INFO = VELMORA_INFO(DEV) gives a struct with the fields class, server, host, version, doc_url
+  %   and type (the device type as the library reports it, a text).
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     info = velmora_info('sys/tg_test/1')
+  %
+  %   See also VELMORA_STATUS, VELMORA_DESCRIPTION, VELMORA_ADMIN_NAME, VELMORA_LAST_ERROR.
+  info = gateway(describe(device), 11, device);
+end

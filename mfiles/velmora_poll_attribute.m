@@ -1,0 +1,13 @@
+function velmora_poll_attribute(device, attribute, ms)
+  %VELMORA_POLL_ATTRIBUTE  Start polling an attribute of a Tango device.
+  %   VELMORA_POLL_ATTRIBUTE(DEV, NAME, MS) makes the device poll attribute NAME every MS milliseconds (a whole
+  %   number; polling again changes the period).
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     velmora_poll_attribute('sys/tg_test/1', 'double_scalar', 1000)
+  %
+  %   See also VELMORA_STOP_POLL_ATTRIBUTE, VELMORA_ATTRIBUTE_HISTORY, VELMORA_POLLING_STATUS, VELMORA_LAST_ERROR.
+  gateway(describe(device, 'attribute', attribute), 31, device, attribute, double(ms));
+end

@@ -1,0 +1,13 @@
+function velmora_poll_command(device, command, ms)
+  %VELMORA_POLL_COMMAND  Start polling a command of a Tango device.
+  %   VELMORA_POLL_COMMAND(DEV, NAME, MS) makes the device poll command NAME every MS milliseconds (a whole
+  %   number; polling again changes the period).
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     velmora_poll_command('sys/tg_test/1', 'Status', 1000)
+  %
+  %   See also VELMORA_STOP_POLL_COMMAND, VELMORA_COMMAND_HISTORY, VELMORA_POLLING_STATUS, VELMORA_LAST_ERROR.
+  gateway(describe(device, 'command', command), 30, device, command, double(ms));
+end

@@ -1,0 +1,14 @@
+function status = velmora_polling_status(device)
+  %VELMORA_POLLING_STATUS  Polling status of a Tango device.
+  %   STATUS = VELMORA_POLLING_STATUS(DEV) gives a 1-by-n struct, one element per polled object, with
+  %   the fields ob, pp, bd, le, lu, dt (the first six lines the device reports: object, period, buffer
+  %   depth, last execution time, last update, deltas) and ex ('no error', or why its last read failed).
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     s = velmora_polling_status('sys/tg_test/1')
+  %
+  %   See also VELMORA_POLL_ATTRIBUTE, VELMORA_POLL_COMMAND, VELMORA_LAST_ERROR.
+  status = gateway(describe(device), 27, device);
+end

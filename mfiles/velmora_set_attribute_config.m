@@ -1,0 +1,18 @@
+function velmora_set_attribute_config(device, config)
+  %VELMORA_SET_ATTRIBUTE_CONFIG  Change the configuration of attributes of a Tango device.
+  %   VELMORA_SET_ATTRIBUTE_CONFIG(DEV, CONFIG) sends the texts (description, label, unit,
+  %   standard_unit, display_unit, format, min_value, max_value, min_alarm, max_alarm) and the
+  %   extensions of each element of CONFIG, a struct array as VELMORA_ATTRIBUTE_CONFIG gives it. Every
+  %   element is checked before anything is sent. A text must be a char row: '' is 0-by-0, write
+  %   char(zeros(1, 0)) for an empty one, or leave the one that was read.
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     c = velmora_attribute_config('sys/tg_test/1', 'double_scalar');
+  %     c.unit = 'mm';
+  %     velmora_set_attribute_config('sys/tg_test/1', c)
+  %
+  %   See also VELMORA_ATTRIBUTE_CONFIG, VELMORA_LAST_ERROR.
+  gateway(describe(device), 16, device, config);
+end

@@ -1,0 +1,15 @@
+function [name, code] = velmora_state(device)
+  %VELMORA_STATE  State of a Tango device.
+  %   NAME = VELMORA_STATE(DEV) gives the state of device DEV by name ('ON', 'RUNNING', 'FAULT'...;
+  %   'UNKNOWN' for a code past the table); [NAME, CODE] = VELMORA_STATE(DEV) also its code.
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     [name, code] = velmora_state('sys/tg_test/1')
+  %
+  %   See also VELMORA_STATUS, VELMORA_INFO, VELMORA_LAST_ERROR.
+  s = gateway(describe(device), 12, device);
+  name = s.name;
+  code = s.value;
+end
