@@ -17,6 +17,13 @@ int Velmora::init() {
 void Velmora::cleanup() {
   DataAdapter::cleanup();
   DevRepository::cleanup();
+  // With every device gone, the client library ends too: its ORB and threads would otherwise outlive
+  // `clear velmora` and the host's exit. The next call after a clear starts it again.
+  try {
+    Tango::ApiUtil::cleanup();
+  } catch (...) {
+    // Nothing is left to report to: the gateway is going away.
+  }
   delete instance_;
   instance_ = nullptr;
 }

@@ -70,6 +70,14 @@ function test_spine()
   [status, out] = system(sprintf('octave-cli --no-history --norc --eval "%s" 2>&1', code));
   check_equal(sprintf('Octave exits with status 0 after using the gateway (%s)', strtrim(out)), status, 0);
 
+  % Clearing the MEX file ends the client library with the devices; it starts again on the next call,
+  % round after round, and a session that does so exits with status 0.
+  code = sprintf(['addpath(''%s''); for k = 1:5, velmora(int16(2), ''%s''); ' ...
+                  'v = velmora(int16(5), ''%s'', ''double_scalar''); assert(isstruct(v)); clear velmora; end'], ...
+                 build, dev, dev);
+  [status, out] = system(sprintf('octave-cli --no-history --norc --eval "%s" 2>&1', code));
+  check_equal(sprintf('open, read, clear velmora five times, then exit with status 0 (%s)', strtrim(out)), status, 0);
+
   % Clearing the MEX file runs the exit hook; the next call initialises again.
   clear velmora
   check_equal('tag -2 after clear', velmora(int16(-2)), '1.1.0');
