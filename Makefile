@@ -5,7 +5,7 @@ JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 4 ] && n=4; echo $$
 # The tests on our host and the fuzz target again, built by clang with ASan, UBSan and LSan.
 SANITIZE_BUILD ?= $(BUILD)/sanitize
 
-.PHONY: all build sanitize deps test demo bench fuzz clean
+.PHONY: all build sanitize deps test demo bench fuzz package clean
 
 all: build
 
@@ -30,6 +30,10 @@ fuzz: deps build sanitize
 
 demo: deps build
 	@bash scripts/demo $(BUILD)
+
+# The Octave package: $(BUILD)/velmora-<version>.tar.gz, for `pkg install` (compiles the MEX there).
+package:
+	@bash scripts/package $(BUILD)
 
 bench: deps build
 	@bash scripts/bench $(BUILD)
