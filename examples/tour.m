@@ -1,145 +1,169 @@
-% A tour of Velmora against the local control system (make demo brings it up).
-% Run from this folder with the gateway on the path:  addpath ../build
+% A tour of Velmora against the local control system (make demo brings it up and runs it).
+% Run from this folder with the gateway and its functions on the path:
+%   addpath ../build ../mfiles
+here = fileparts(mfilename('fullpath'));
 build = getenv('VELMORA_BUILD');
-if isempty(build), build = fullfile('..', 'build'); end
+if isempty(build), build = fullfile(here, '..', 'build'); end
 addpath(build);
+addpath(fullfile(here, '..', 'mfiles'));
+plots = fullfile(build, 'tour');
+if ~exist(plots, 'dir'), mkdir(plots); end
 % With the Tango database (TANGO_HOST set) the device goes by its plain name.
 dev = getenv('VELMORA_TT_DB');
 if isempty(dev), dev = getenv('VELMORA_TT_NODB'); end
 if isempty(dev), dev = 'sys/tg_test/1'; end
+v = velmora_version();
+fprintf('Velmora %s (Tango interface %s), device %s\n\n', v.gateway, v.interface, dev);
 
-printf('Velmora %s, Tango interface %s\n', velmora(int16(-2)), velmora(int16(-1)));
-printf('device: %s\n\n', dev);
+% ---- reading and writing --------------------------------------------------------------------------
+[x, q, t] = velmora_read(dev, 'double_scalar');
+fprintf('double_scalar = %g, quality %s, at %s UTC\n', x, q, datestr(t));
+[x, q, t, w] = velmora_read(dev, 'short_scalar');
+fprintf('short_scalar reads %d, its set value is %d (%s)\n', x, w, class(x));
+velmora_write(dev, 'long_scalar', 12345);       % a double, sent as the DevLong the device declares
+[~, ~, ~, w] = velmora_read(dev, 'long_scalar');
+fprintf('wrote long_scalar = 12345: set value %d (%s)\n', w, class(w));
+r = velmora_read(dev, {'double_scalar', 'no_such_attribute', 'short_scalar_ro'});
+for k = 1:numel(r)
+  if isempty(r(k).error)
+    fprintf('  %-18s %s\n', r(k).name, mat2str(r(k).value, 5));
+  else
+    fprintf('  %-18s failed: %s\n', r(k).name, r(k).error);
+  end
+end
+s = velmora_read(dev, 'string_spectrum_ro');
+fprintf('string_spectrum_ro: %d texts in a cell row, the first ''%s''\n\n', numel(s), s{1});
 
-% Failures never raise MATLAB errors: tag 0 gives the code, tag 1 the stack.
-r = velmora(int16(43));
-printf('an unknown tag returns %d; error code %d\n', r, velmora(int16(0)));
-e = velmora(int16(1));
-printf('  stack: %s | %s | %s\n', e(1).reason, e(1).desc, e(1).origin);
-v = velmora(int16(-2));
-printf('the next call clears it: error code %d, %d entries\n\n', velmora(int16(0)), numel(velmora(int16(1))));
+% ---- commands, with values in the device's types ---------------------------------------------------
+fprintf('State: %s\n', velmora_command(dev, 'State'));
+y = velmora_command(dev, 'DevShort', 7);
+fprintf('DevShort(7) = %d (%s)\n', y, class(y));
+y = velmora_command(dev, 'DevVarLongArray', [1 2 3]);
+fprintf('DevVarLongArray([1 2 3]) = %s (%s)\n', mat2str(y), class(y));
+info = velmora_command_info(dev, 'DevVarDoubleStringArray');
+fprintf('DevVarDoubleStringArray takes %s\n\n', info.in_type);
 
-% Commands, with typed arguments.
-velmora(int16(2), dev);
-printf('State: %s\n', velmora(int16(4), dev, 'State'));
-printf('DevDouble(3.5) = %g\n', velmora(int16(4), dev, 'DevDouble', 3.5));
-x = velmora(int16(4), dev, 'DevVarLongArray', int32([1 2 3]));
-printf('DevVarLongArray([1 2 3]) = %s (%s)\n', mat2str(x), class(x));
-q = velmora(int16(19), dev, 'DevVarDoubleStringArray');
-printf('DevVarDoubleStringArray takes %s\n\n', q.in_type);
+% ---- errors: identified, with the whole stack one call away ----------------------------------------
+try
+  velmora_read(dev, 'no_such_attribute');
+catch err
+  fprintf('error %s\n  %s\n', err.identifier, err.message);
+  stack = velmora_last_error();
+  fprintf('  stack: %s\n', strjoin({stack.reason}, ' / '));
+end
+try
+  velmora_command(dev, 'DevShort', 1.5);
+catch err
+  fprintf('error %s\n  %s\n\n', err.identifier, err.message);
+end
 
-% Attributes: a scalar, a spectrum, an image.
-a = velmora(int16(5), dev, 'double_scalar');
-printf('double_scalar = %s, quality %s, at %s\n', mat2str(a.value, 4), a.quality_str, datestr(a.time));
-s = velmora(int16(5), dev, 'double_spectrum_ro');
-printf('double_spectrum_ro: %d-by-%d %s\n', rows(s.value), columns(s.value), class(s.value));
-i = velmora(int16(5), dev, 'double_image_ro');
-printf('double_image_ro: %d-by-%d (m = %d, n = %d)\n', rows(i.value), columns(i.value), i.m, i.n);
+% ---- the device itself ------------------------------------------------------------------------------
+info = velmora_info(dev);
+fprintf('%s: class %s, server %s on %s (version %d)\n', dev, info.class, info.server, info.host, info.version);
+[name, code] = velmora_state(dev);
+fprintf('state %s (%d): %s\n', name, code, velmora_status(dev));
+fprintf('ping %d us, IDL version %d, administration device %s\n', velmora_ping(dev), ...
+       velmora_idl_version(dev), velmora_admin_name(dev));
+b = velmora_black_box(dev, 3);
+fprintf('its last %d requests, newest first:\n', numel(b));
+fprintf('  %s\n', b{:});
+fprintf('\n');
 
-% Writing, then reading the set value back.
-velmora(int16(7), dev, 'short_scalar', int16(42));
-w = velmora(int16(5), dev, 'short_scalar');
-printf('wrote short_scalar = 42: read value %d, set value %d\n', w.value(1), w.value(2));
-many = velmora(int16(6), dev, {'long_scalar', 'string_scalar'});
-printf('read two at once: %s = %s, %s = ''%s''\n', many(1).name, mat2str(many(1).value), ...
-       many(2).name, many(2).value);
-s = velmora(int16(5), dev, 'string_spectrum_ro');
-printf('string_spectrum_ro: %d texts in a cell row, the first ''%s''\n\n', numel(s.value), s.value{1});
-
-% The device itself: identity, state, status, administration device, interface, last requests.
-i = velmora(int16(11), dev);
-printf('%s: class %s, server %s on %s (version %d)\n', dev, i.class, i.server, i.host, i.version);
-st = velmora(int16(12), dev);
-printf('state %s (%d): %s\n', st.name, st.value, velmora(int16(9), dev));
-printf('ping %d us, IDL version %d, administration device %s\n', velmora(int16(10), dev), ...
-       velmora(int16(36), dev), velmora(int16(14), dev));
-b = velmora(int16(17), dev, 3);
-printf('its last %d requests, newest first:\n', numel(b));
-printf('  %s\n', b{:});
-printf('\n');
-
-% Attribute configuration: read, change, see the change, put it back.
-c = velmora(int16(15), dev, {'double_scalar'});
-printf('double_scalar is %s %s, format %s, unit ''%s'', max alarm %s\n', c.data_format_str, ...
-       c.data_type_str, c.format, c.unit, c.max_alarm);
+% ---- attribute configuration: read, change, see the change, put it back -----------------------------
+c = velmora_attribute_config(dev, 'double_scalar');
+fprintf('double_scalar is %s %s, format %s, max alarm %s\n', c.data_format_str, c.data_type_str, ...
+       c.format, c.max_alarm);
 changed = c;
 changed.unit = 'mm';
 changed.max_alarm = '-1e9';
-velmora(int16(16), dev, changed);
-c2 = velmora(int16(15), dev, {'double_scalar'});
-a = velmora(int16(5), dev, 'double_scalar');
-printf('with unit ''%s'' and max alarm %s the next read is %s\n', c2.unit, c2.max_alarm, a.quality_str);
-velmora(int16(16), dev, c);
-a = velmora(int16(5), dev, 'double_scalar');
-printf('configuration put back: the read is %s again\n\n', a.quality_str);
+velmora_set_attribute_config(dev, changed);
+c2 = velmora_attribute_config(dev, 'double_scalar');
+[~, q] = velmora_read(dev, 'double_scalar');
+fprintf('with unit ''%s'' and max alarm %s the next read is %s\n', c2.unit, c2.max_alarm, q);
+velmora_set_attribute_config(dev, c);
+[~, q] = velmora_read(dev, 'double_scalar');
+fprintf('configuration put back: the read is %s again\n\n', q);
 
-% Client settings: the time-out of a device's calls and the source of its reads.
-src = velmora(int16(23), dev);
-printf('time-out %d ms, source %s\n', velmora(int16(21), dev), src.name);
+% ---- client settings: time-out and source -----------------------------------------------------------
+fprintf('time-out %d ms, source %s\n', velmora_timeout(dev), velmora_source(dev));
 fix = getenv('VELMORA_FIX_DB');
 if ~isempty(fix)
-  velmora(int16(20), fix, 200);
-  velmora(int16(4), fix, 'Sleep', int32(500));
-  e = velmora(int16(1));
-  printf('with a 200 ms time-out, a command that takes 500 ms fails: %s\n', strjoin({e.reason}, ' / '));
-  velmora(int16(3), fix);
-  printf('closed and opened again, the device has the default time-out: %d ms\n', velmora(int16(21), fix));
-end
-velmora(int16(22), dev, 'device');
-src = velmora(int16(23), dev);
-printf('source set to %s (%d): reads now ask the device itself\n', src.name, src.value);
-velmora(int16(22), dev, 'cache-device');
-printf('\n');
-
-% Polling: the device reads double_scalar every 500 ms into a history of its own; plot the last ten.
-velmora(int16(31), dev, 'double_scalar', 500);
-polled = velmora(int16(29), dev, 'double_scalar');
-printf('double_scalar polled: %d, every %d ms\n', polled, velmora(int16(35), dev, 'double_scalar'));
-pause(5.2);
-ps = velmora(int16(27), dev);
-printf('polling status of %d object(s): %s; %s\n', numel(ps), ps(1).ob, ps(1).pp);
-h = velmora(int16(26), dev, 'double_scalar', 10);
-velmora(int16(33), dev, 'double_scalar');
-printf('history of %d readings, then polling stopped (polled: %d)\n', numel(h), ...
-       velmora(int16(29), dev, 'double_scalar'));
-t = arrayfun(@(e) e.value.time, h);
-v = arrayfun(@(e) e.value.value(1), h);
-for k = 1:numel(h)
-  printf('  %s  %8.3f  %s\n', datestr(t(k), 'HH:MM:SS.FFF'), v(k), h(k).value.quality_str);
-end
-png = fullfile(build, 'tour_history.png');
-try
-  if exist('OCTAVE_VERSION', 'builtin')
-    % Without a display Octave draws through gnuplot, which writes PNG itself.
-    warning('off', 'Octave:gnuplot-graphics');
-    warning('off', 'print:nogs');
-    graphics_toolkit('gnuplot');
-    device = '-dpngcairo';
-  else
-    device = '-dpng';
+  velmora_set_timeout(fix, 200);
+  try
+    velmora_command(fix, 'Sleep', 500);
+  catch err
+    fprintf('with a 200 ms time-out, a command that takes 500 ms fails: %s\n', err.identifier);
   end
-  f = figure('visible', 'off');
-  plot((t - t(1)) * 86400, v, '.-');
-  xlabel(sprintf('seconds after %s', datestr(t(1), 'HH:MM:SS')));
-  ylabel('double_scalar', 'interpreter', 'none');
-  title(sprintf('%s: polled history of double_scalar', dev), 'interpreter', 'none');
-  print(f, device, png);
-  close(f);
-  printf('plot of the history: %s\n', png);
-catch err
-  printf('no plot of the history (%s)\n', err.message);
+  velmora_close(fix);
+  fprintf('closed and opened again, the device has the default time-out: %d ms\n', velmora_timeout(fix));
 end
-printf('\n');
+velmora_set_source(dev, 'device');
+fprintf('source set to %s: reads now ask the device itself\n\n', velmora_source(dev));
+velmora_set_source(dev, 'cache-device');
 
-% Device properties live in the Tango database: write one, read it back, delete it.
-velmora(int16(41), dev, 'velmora_tour', {'first value', '2'});
-if velmora(int16(0)) == 0
-  p = velmora(int16(40), dev, 'velmora_tour');
-  printf('property %s = {%s}\n', p.name, strjoin(cellfun(@(v) ['''' v ''''], p.value, 'UniformOutput', false), ', '));
-  velmora(int16(42), dev, 'velmora_tour');
-  p = velmora(int16(40), dev, 'velmora_tour');
-  printf('deleted: it has %d values now\n', numel(p.value));
-else
-  e = velmora(int16(1));
-  printf('no properties here (%s): %s\n', e(1).reason, e(1).desc);
+% ---- device properties ------------------------------------------------------------------------------
+try
+  velmora_put_property(dev, 'velmora_tour', {'first value', '2'});
+  p = velmora_property(dev, 'velmora_tour');
+  fprintf('property velmora_tour = {%s}\n', strjoin(cellfun(@(s) ['''' s ''''], p, 'UniformOutput', false), ', '));
+  velmora_delete_property(dev, 'velmora_tour');
+  fprintf('deleted: it has %d values now\n\n', numel(velmora_property(dev, 'velmora_tour')));
+catch err
+  fprintf('no properties here (%s)\n\n', err.identifier);
 end
+
+% ---- plots: a spectrum, an image and an attribute's polled history, saved as PNG files -------------
+if exist('OCTAVE_VERSION', 'builtin')
+  % Without a display Octave draws through gnuplot, which writes PNG itself.
+  warning('off', 'Octave:gnuplot-graphics');
+  warning('off', 'print:nogs');
+  graphics_toolkit('gnuplot');
+  device_png = '-dpngcairo';
+else
+  device_png = '-dpng';
+end
+wave = velmora_read(dev, 'wave');
+f = figure('visible', 'off', 'position', [100 100 640 420]);
+plot(0:numel(wave) - 1, wave, '.-');
+xlabel('index'); ylabel('wave'); title(sprintf('%s: the wave spectrum', dev), 'interpreter', 'none');
+file = fullfile(plots, 'wave.png');
+print(f, device_png, file); close(f);
+fprintf('plot: %s\n', file);
+
+image = velmora_read(dev, 'double_image_ro');
+f = figure('visible', 'off', 'position', [100 100 640 420]);
+imagesc(image);
+axis image; colorbar;
+title(sprintf('%s: double_image_ro, %d by %d', dev, size(image, 1), size(image, 2)), 'interpreter', 'none');
+file = fullfile(plots, 'image.png');
+print(f, device_png, file); close(f);
+fprintf('plot: %s\n', file);
+
+velmora_poll_attribute(dev, 'double_scalar', 500);
+fprintf('double_scalar polled every %d ms\n', velmora_attribute_poll_period(dev, 'double_scalar'));
+pause(5.2);
+s = velmora_polling_status(dev);
+fprintf('polling status of %d object(s): %s; %s\n', numel(s), s(1).ob, s(1).pp);
+h = velmora_attribute_history(dev, 'double_scalar', 10);
+velmora_stop_poll_attribute(dev, 'double_scalar');
+fprintf('history of %d readings, then polling stopped (polled: %d)\n', numel(h), ...
+       velmora_is_attribute_polled(dev, 'double_scalar'));
+readings = [h.value];
+t = [readings.time];
+values = arrayfun(@(r) r.value(1), readings);
+f = figure('visible', 'off', 'position', [100 100 640 420]);
+plot((t - t(1)) * 86400, values, '.-');
+xlabel(sprintf('seconds after %s UTC', datestr(t(1), 'HH:MM:SS')));
+ylabel('double_scalar', 'interpreter', 'none');
+title(sprintf('%s: polled history of double_scalar', dev), 'interpreter', 'none');
+file = fullfile(plots, 'history.png');
+print(f, device_png, file); close(f);
+fprintf('plot: %s\n', file);
+
+% ---- underneath: the MEX file's command tags --------------------------------------------------------
+r = velmora(int16(5), dev, 'double_scalar');
+fprintf('\nvelmora(int16(5), dev, ''double_scalar'') gives the reading struct: %s\n', strjoin(fieldnames(r)', ', '));
+r = velmora(int16(43));
+code = velmora(int16(0));
+stack = velmora(int16(1));
+fprintf('an unknown tag returns %d; error code %d, stack: %s\n', r, code, stack(1).reason);
