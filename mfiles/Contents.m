@@ -35,10 +35,10 @@
 %   velmora_attribute_history     - Polled history of an attribute of a Tango device
 %   velmora_command_history       - Polled history of a command of a Tango device
 %   velmora_polling_status        - Polling status of a Tango device
-%   velmora_poll_attribute        - Start polling a attribute of a Tango device
-%   velmora_stop_poll_attribute   - Stop polling a attribute of a Tango device
-%   velmora_is_attribute_polled   - Whether a attribute of a Tango device is polled
-%   velmora_attribute_poll_period - Polling period of a attribute of a Tango device
+%   velmora_poll_attribute        - Start polling an attribute of a Tango device
+%   velmora_stop_poll_attribute   - Stop polling an attribute of a Tango device
+%   velmora_is_attribute_polled   - Whether an attribute of a Tango device is polled
+%   velmora_attribute_poll_period - Polling period of an attribute of a Tango device
 %   velmora_poll_command          - Start polling a command of a Tango device
 %   velmora_stop_poll_command     - Stop polling a command of a Tango device
 %   velmora_is_command_polled     - Whether a command of a Tango device is polled
