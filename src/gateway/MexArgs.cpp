@@ -1,5 +1,7 @@
 #include "gateway/MexArgs.h"
 
+#include <algorithm>
+
 #include "gateway/MexUtils.h"
 #include "platform/mex_owner.h"
 
@@ -92,7 +94,10 @@ const mxArray* MexArgs::get_input_array(int pos, int class_id, int m, int n, int
 }
 
 int MexArgs::set_output_array(int pos, mxArray* array, int flag) {
-  if (pos < 0 || pos >= nlhs_) {
+  // Output 0 is there even when no output was asked for: MATLAB and Octave make it `ans`. A query
+  // typed at the prompt shows its result, and tag 1 typed there shows the stack instead of
+  // replacing it with this refusal.
+  if (pos < 0 || pos >= std::max(nlhs_, 1)) {
     record(flag, "internal error", "invalid argument position specified",
            "MexArgs::set_output_array");
     return kError;

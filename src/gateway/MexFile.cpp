@@ -41,9 +41,7 @@ struct HandlerTable {
 constexpr HandlerTable lk_handlers;
 static_assert(lk_handlers.valid, "a handler has a tag out of range, taken twice or the gateway's own");
 
-void store_default_output() {
-  if (MexFile::args.nlhs() != 0) MexFile::args.set_output_array(0, MexFile::args.default_prhs(), 1);
-}
+void store_default_output() { MexFile::args.set_output_array(0, MexFile::args.default_prhs(), 1); }
 
 void unknown_tag() {
   MexUtils::instance()->set_error("invalid command tag specified", "unknown command tag",

@@ -165,10 +165,9 @@ class HandlerFrame {
     MexUtils::instance()->push_error(reason, desc, origin_of(op_), Tango::ERR);
   }
 
-  // The default output (-1) when an output was asked for, once; kError.
+  // The default output (-1), once; kError.
   int fail() {
-    if (!failed_ && MexFile::args.nlhs() != 0)
-      MexFile::args.set_output_array(0, MexFile::args.default_prhs(), 1);
+    if (!failed_) MexFile::args.set_output_array(0, MexFile::args.default_prhs(), 1);
     failed_ = true;
     return kError;
   }
@@ -178,7 +177,7 @@ class HandlerFrame {
   }
   int out_of_memory(const char* creation) { return fail("out of memory", std::string(creation) + " failed"); }
 
-  // Hands the result to MATLAB; with no output asked for the store fails and the result is dropped.
+  // Hands the result to MATLAB (as `ans` when no output was asked for).
   int done(ArrayPtr result) const {
     if (MexFile::args.set_output_array(0, result.get(), 1) != kNoError) return kError;
     result.release();

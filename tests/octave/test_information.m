@@ -96,7 +96,10 @@ function test_information()
                  {'could not obtain a valid device reference'});
     e = stack();
     check_equal([word ': origin'], e(end).origin, ['Velmora::' word]);
+    clear ans
     velmora(int16(tag), dev);
-    check_failed([word ' with no output'], [], {'internal error'}, {'invalid argument position specified'});
+    given = exist('ans', 'var') == 1;
+    check_ok([word ' with no output: the call succeeds']);
+    check([word ' with no output: the result is ans'], given);
   end
 end

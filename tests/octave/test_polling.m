@@ -184,8 +184,11 @@ function test_polling()
     check_failed(sprintf('tag %d refusal (case %d)', tag, k), r, reasons, descs);
   end
   for tag = [27 28 29 34 35]
+    clear ans
     if tag == 27, velmora(int16(tag), dev); else, velmora(int16(tag), dev, 'Status'); end
-    check_failed(sprintf('tag %d with no output', tag), [], {'internal error'}, {'invalid argument position specified'});
+    given = exist('ans', 'var') == 1;
+    check_ok(sprintf('tag %d with no output: the call succeeds', tag));
+    check(sprintf('tag %d with no output: the result is ans', tag), given);
   end
   clear stop_all
   p = peer_values(dev, {'out("n", len(d.polling_status()))'});

@@ -103,7 +103,9 @@ function test_properties()
   check_failed('the device is looked up before the cells are read', r, {'*', 'com. error'}, ...
                {'could not obtain a valid device reference'});
   velmora(int16(40), db, kept);
-  check_failed('get_property with no output', [], {'internal error'}, {'invalid argument position specified'});
+  given = ans;
+  check_ok('get_property with no output');
+  check_equal('get_property with no output: the result is ans', given.name, kept);
   velmora(int16(41), db, kept, {'v'});
   check_ok('put_property needs no output');
   clear cleanup

@@ -278,14 +278,20 @@ function test_read()
   check_equal('empty name list gives 1-by-0', size(none), [1 0]);
   check_equal('empty name list: fields in order', fieldnames(none)', fields);
 
-  % Without an output the result cannot be stored.
-  position = {{'internal error'}, {'invalid argument position specified'}};
+  % Without an output (typed at the prompt) the result is ans.
   velmora(int16(5), dev, 'double_scalar');
-  check_failed('tag 5 with no output', [], position{:});
+  given = ans;
+  check_ok('tag 5 with no output');
+  check_equal('tag 5 with no output: the reading is ans', given.name, 'double_scalar');
   velmora(int16(6), dev, {'double_scalar'});
-  check_failed('tag 6 with no output', [], position{:});
+  given = ans;
+  check_equal('tag 6 with no output: the readings are ans', {given.name}, {'double_scalar'});
   velmora(int16(25), dev);
-  check_failed('tag 25 with no output', [], position{:});
+  given = ans;
+  check_ok('tag 25 with no output');
+  check('tag 25 with no output: the names are ans', iscell(given));
+  velmora(int16(5), dev, 'no_such_attribute');
+  check_equal('a failure with no output: -1 is ans', ans, -1);
 
   % Tag 25 asks the device.
   check_equal('attribute list as PyTango has it', velmora(int16(25), dev), p.attributes);

@@ -90,8 +90,11 @@ function test_settings()
   check_failed('a good source for a device that cannot be opened', r, {'*', 'com. error'}, ...
                {'could not obtain a valid device reference'});
   for tag = [21 23]
+    clear ans
     velmora(int16(tag), dev);
-    check_failed(sprintf('tag %d with no output', tag), [], {'internal error'}, {'invalid argument position specified'});
+    given = exist('ans', 'var') == 1;
+    check_ok(sprintf('tag %d with no output: the call succeeds', tag));
+    check(sprintf('tag %d with no output: the result is ans', tag), given);
   end
   velmora(int16(20), dev, 3000);
   check_ok('tag 20 needs no output');

@@ -51,16 +51,16 @@ function test_spine()
   v = velmora(int16(-2));
   check_ok('tag -2 resets the error state');
 
-  % Tag 0 and tag -2 with no output: the store fails and replaces the state.
+  % Typed at the prompt (no output), tags 0 and 1 show the state as ans and leave it; tag -2 its text.
   velmora(int16(43));
   velmora(int16(0));
-  e = stack();
-  check_equal('tag 0 without output records the position error', {e.reason; e.desc; e.origin}, ...
-              {'internal error'; 'invalid argument position specified'; 'MexArgs::set_output_array'});
+  check_equal('tag 0 without output: the code is ans', ans, -1);
+  velmora(int16(1));
+  check_equal('tag 1 without output: the stack is ans', {ans.reason}, {'invalid command tag specified'});
+  check_equal('tags 0 and 1 without output leave the state', {stack().reason}, {'invalid command tag specified'});
   velmora(int16(-2));
-  check_equal('tag -2 without output: code -1', velmora(int16(0)), -1);
-  e = stack();
-  check_equal('tag -2 without output: one position entry', {e.desc}, {'invalid argument position specified'});
+  check_equal('tag -2 without output: the version is ans', ans, '1.1.0');
+  check_equal('tag -2 without output: code 0', velmora(int16(0)), 0);
 
   % A session that used the gateway (and left a device open) ends cleanly, with status 0.
   build = fileparts(which('velmora'));

@@ -124,12 +124,12 @@ TEST_F(Integration, InformationFailures) {
     EXPECT_EQ(stack().back(), (Entry{"com. error", "could not obtain a valid device reference",
                                      std::string("Velmora::") + words[t - 9], Tango::ERR}));
   }
-  // With no output asked for, the call is made and only the store fails.
+  // With no output asked for, the call is made and its result given as ans.
   for (int t : {9, 10, 11, 12, 36}) {
     SCOPED_TRACE(t);
-    call(0, {T(t), S(tt_)});
-    EXPECT_EQ(stack(), (std::vector<Entry>{{"internal error", "invalid argument position specified",
-                                            "MexArgs::set_output_array", Tango::ERR}}));
+    mexhost::CallResult& r = call(0, {T(t), S(tt_)});
+    EXPECT_TRUE(stack().empty()) << ::testing::PrintToString(stack());
+    EXPECT_NE(r.outputs[0], nullptr) << "the result, as ans";
   }
 }
 

@@ -146,14 +146,14 @@ TEST_F(Polling, RefusedBeforeTheDevice) {
                                    "Velmora::polling_status", Tango::ERR}));
   call(1, {T(30), S(tt_), S("DevVoid")});
   EXPECT_EQ(reasons(), (std::vector<std::string>{"internal error", "invalid argin specified"}));
-  // With no output asked for, the queries make their call and only the store fails.
+  // With no output asked for, the queries give their result as ans.
   for (int t : {27, 28, 34}) {
     SCOPED_TRACE(t);
     std::vector<const mxArray*> inputs{T(t), S(tt_)};
     if (t != 27) inputs.push_back(S("DevVoid"));
-    call(0, inputs);
-    EXPECT_EQ(stack(), (std::vector<Entry>{{"internal error", "invalid argument position specified",
-                                            "MexArgs::set_output_array", Tango::ERR}}));
+    mexhost::CallResult& r = call(0, inputs);
+    EXPECT_TRUE(stack().empty()) << ::testing::PrintToString(stack());
+    EXPECT_NE(r.outputs[0], nullptr) << "the result, as ans";
   }
 }
 

@@ -166,10 +166,10 @@ TEST_F(Properties, FailuresOfTheLibraryAndTheDatabase) {
   EXPECT_EQ(stack().front().reason, "DB_IncorrectArguments");
   call(1, {T(40), S(tt_), S("x")});
   EXPECT_EQ(stack().front().reason, "API_NonDatabaseDevice");
-  // Without an output the properties are read, and only the store fails.
-  call(0, {T(40), S(db_), S("x")});
-  EXPECT_EQ(stack(), (std::vector<Entry>{{"internal error", "invalid argument position specified",
-                                          "MexArgs::set_output_array", Tango::ERR}}));
+  // Without an output the properties are read and given as ans.
+  mexhost::CallResult& r = call(0, {T(40), S(db_), S("x")});
+  EXPECT_TRUE(stack().empty()) << ::testing::PrintToString(stack());
+  EXPECT_NE(r.outputs[0], nullptr) << "the result, as ans";
 }
 
 TEST_F(Properties, EachCreationFailing) {

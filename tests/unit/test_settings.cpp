@@ -108,11 +108,11 @@ TEST_F(Integration, SettingsRefusedBeforeTheDevice) {
   call(1, {T(22), S(nowhere), S("cache")});
   EXPECT_EQ(stack().back(), (Entry{"com. error", "could not obtain a valid device reference", "Velmora::set_source", Tango::ERR}));
 
-  // With no output asked for, the getters make their call and only the store fails.
+  // With no output asked for, the getters give their result as ans.
   for (int t : {21, 23}) {
-    call(0, {T(t), S(tt_)});
-    EXPECT_EQ(stack(), (std::vector<Entry>{{"internal error", "invalid argument position specified",
-                                            "MexArgs::set_output_array", Tango::ERR}}));
+    mexhost::CallResult& r = call(0, {T(t), S(tt_)});
+    EXPECT_TRUE(stack().empty()) << ::testing::PrintToString(stack());
+    EXPECT_NE(r.outputs[0], nullptr) << "the result, as ans";
   }
 }
 

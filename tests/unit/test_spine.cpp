@@ -55,9 +55,9 @@ TEST_F(Spine, EveryTagReachesAnOperation) {
   }
 }
 
-TEST_F(Spine, UnknownTagWithoutOutputStoresNothing) {
+TEST_F(Spine, UnknownTagWithoutOutputGivesTheDefaultAsAns) {
   mexhost::CallResult& r = call(0, {tag(43)});
-  EXPECT_EQ(r.outputs[0], nullptr);
+  EXPECT_TRUE(is_default_output(r.outputs[0]));
   EXPECT_EQ(reasons(), std::vector<std::string>{"invalid command tag specified"});
 }
 
@@ -143,15 +143,22 @@ TEST_F(Spine, SetAndPushKeepOrderAndCode) {
   EXPECT_EQ(stack().size(), 7u);
 }
 
-TEST_F(Spine, NoOutputAskedMakesTheStoreFail) {
-  for (int t : {-2, -1, 0, 1}) {
-    SCOPED_TRACE(t);
-    call(1, {tag(43)});
-    call(0, {tag(t)});
-    EXPECT_EQ(stack(), (std::vector<Entry>{{"internal error", "invalid argument position specified",
-                                            "MexArgs::set_output_array", Tango::ERR}}));
-    EXPECT_EQ(last_code(), -1);
-  }
+// Typed at the prompt (no output asked for), a tag still gives its result, as `ans`: tags 0 and 1
+// show the state of the failure before them and leave it as it was.
+TEST_F(Spine, NoOutputAskedGivesTheResultAsAns) {
+  call(1, {tag(43)});
+  const std::vector<Entry> failure = stack();
+  mexhost::CallResult& code = call(0, {tag(0)});
+  ASSERT_NE(code.outputs[0], nullptr);
+  EXPECT_EQ(*mxGetPr(code.outputs[0]), -1.0);
+  mexhost::CallResult& errors = call(0, {tag(1)});
+  ASSERT_NE(errors.outputs[0], nullptr);
+  EXPECT_EQ(to_string(mxGetField(errors.outputs[0], 0, "reason")), "invalid command tag specified");
+  EXPECT_EQ(stack(), failure);
+  EXPECT_EQ(last_code(), -1);
+  mexhost::CallResult& version = call(0, {tag(-2)});
+  EXPECT_EQ(to_string(version.outputs[0]), "1.1.0");
+  EXPECT_EQ(last_code(), 0);
 }
 
 TEST_F(Spine, ClearRunsTheExitHookAndTheNextCallStartsAgain) {
@@ -240,9 +247,9 @@ TEST_F(Spine, MissingErrorCodeArrayFailsOnlyTheCodeOperations) {
 
 class Args : public HostTest {
  protected:
-  // Checks run on a holder of our own with these inputs and one output slot.
+  // Checks run on a holder of our own with these inputs and two output slots.
   MexArgs args_;
-  mxArray* plhs_[1] = {nullptr};
+  mxArray* plhs_[2] = {nullptr, nullptr};
   std::vector<const mxArray*> inputs_;
   void with(std::vector<const mxArray*> inputs, int nlhs = 1) {
     inputs_ = std::move(inputs);
@@ -329,15 +336,19 @@ TEST_F(Args, ArraysByClassAndShape) {
 }
 
 TEST_F(Args, OutputsAndDefaultValue) {
-  with({tag(2)}, 0);
+  // Output 0 is there with no output asked for (the host's `ans`); past it, only what was asked.
   mxArray* a = mexhost::double_scalar(1);
-  EXPECT_EQ(args_.set_output_array(0, a, 1), kError);
+  with({tag(2)}, 0);
+  EXPECT_EQ(args_.set_output_array(1, a, 1), kError);
   EXPECT_EQ(only_entry(), (Entry{"internal error", "invalid argument position specified",
                                  "MexArgs::set_output_array", Tango::ERR}));
-  with({tag(2)}, 1);
-  EXPECT_EQ(args_.set_output_array(1, a, 1), kError);
   EXPECT_EQ(args_.set_output_array(0, a, 1), kNoError);
   EXPECT_EQ(plhs_[0], a);
+  with({tag(2)}, 2);
+  EXPECT_EQ(args_.set_output_array(2, a, 1), kError);
+  EXPECT_EQ(args_.set_output_array(-1, a, 1), kError);
+  EXPECT_EQ(args_.set_output_array(1, a, 1), kNoError);
+  EXPECT_EQ(plhs_[1], a);
 
   mxArray* d1 = args_.default_prhs();
   mxArray* d2 = args_.default_prhs();
