@@ -502,7 +502,7 @@ bool DataAdapter::quality(Tango::AttrQuality q, double& code, const char*& name)
   const char* const names[] = {"VALID", "INVALID", "ALARM", "CHANGING", "WARNING"};
   const int n = static_cast<int>(q);
   if (n < 0 || n > 4) return false;
-  code = -static_cast<double>(n);
+  code = static_cast<double>(-n);  // VALID is 0, not -0
   name = names[n];
   return true;
 }

@@ -2,6 +2,7 @@
 // server is needed. Each table row is one Tango type.
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <functional>
 
 #include "conversion/DataAdapter.h"
@@ -627,6 +628,24 @@ TEST(ShapeTexts, CommandTypesByDirectionAndAttributesByFormat) {
   for (const Attr& a : attrs) {
     SCOPED_TRACE(std::to_string(a.format) + "/" + std::to_string(a.type));
     EXPECT_STREQ(DataAdapter::attribute_shape(a.format, a.type), a.shape);
+  }
+}
+
+// ---- qualities -----------------------------------------------------------------------------------
+
+TEST(Qualities, EveryTangoQualityHasItsCodeAndName) {
+  struct Case { Tango::AttrQuality q; double code; const char* name; };
+  const Case cases[] = {{Tango::ATTR_VALID, 0, "VALID"},       {Tango::ATTR_INVALID, -1, "INVALID"},
+                        {Tango::ATTR_ALARM, -2, "ALARM"},      {Tango::ATTR_CHANGING, -3, "CHANGING"},
+                        {Tango::ATTR_WARNING, -4, "WARNING"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double code = 99;
+    const char* name = nullptr;
+    ASSERT_TRUE(DataAdapter::quality(c.q, code, name));
+    EXPECT_EQ(code, c.code);
+    if (c.code == 0) EXPECT_FALSE(std::signbit(code)) << "0, not -0: mat2str shows -0 and 1/q is -Inf";
+    EXPECT_STREQ(name, c.name);
   }
 }
 
