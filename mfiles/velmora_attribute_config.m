@@ -13,6 +13,6 @@ function config = velmora_attribute_config(device, attributes)
   %     c = velmora_attribute_config('sys/tg_test/1', 'double_scalar'); disp(c.format)
   %
   %   See also VELMORA_SET_ATTRIBUTE_CONFIG, VELMORA_ATTRIBUTES, VELMORA_LAST_ERROR.
-  if ischar(attributes), attributes = {attributes}; end
+  attributes = row_list(attributes);
   config = gateway(describe(device), 15, device, attributes);
 end

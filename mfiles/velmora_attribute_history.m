@@ -14,5 +14,6 @@ function history = velmora_attribute_history(device, attribute, depth)
   %     velmora_stop_poll_attribute('sys/tg_test/1', 'double_scalar')
   %
   %   See also VELMORA_POLL_ATTRIBUTE, VELMORA_COMMAND_HISTORY, VELMORA_READ, VELMORA_LAST_ERROR.
-  history = gateway(describe(device, 'attribute', attribute), 26, device, attribute, double(depth));
+  what = describe(device, 'attribute', attribute);
+  history = gateway(what, 26, device, attribute, whole(depth, what));
 end

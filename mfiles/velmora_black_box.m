@@ -9,5 +9,6 @@ function entries = velmora_black_box(device, n)
   %     b = velmora_black_box('sys/tg_test/1', 5); disp(b{1})
   %
   %   See also VELMORA_INFO, VELMORA_LAST_ERROR.
-  entries = gateway(describe(device), 17, device, double(n));
+  what = describe(device);
+  entries = gateway(what, 17, device, whole(n, what));
 end

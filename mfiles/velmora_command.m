@@ -5,7 +5,8 @@ function varargout = velmora_command(device, command, arg)
   %   OUT = VELMORA_COMMAND(DEV, CMD, ARG) runs it with the argument ARG. A double (or a logical, for
   %   DevBoolean) is converted to the type the command declares, arrays likewise (int32 for
   %   DevVarLongArray, the lvalue of a DevVarLongStringArray struct...): a value that type cannot hold
-  %   exactly is refused with the error velmora:invalid_value before anything is sent.
+  %   exactly is refused with the error velmora:invalid_value before anything is sent (for DevFloat,
+  %   a double is rounded to single precision).
   %
   %   A failure raises an error with the identifier velmora:<reason>.
   %

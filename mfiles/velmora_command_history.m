@@ -12,5 +12,6 @@ function history = velmora_command_history(device, command, depth)
   %     velmora_stop_poll_command('sys/tg_test/1', 'Status')
   %
   %   See also VELMORA_POLL_COMMAND, VELMORA_ATTRIBUTE_HISTORY, VELMORA_LAST_ERROR.
-  history = gateway(describe(device, 'command', command), 24, device, command, double(depth));
+  what = describe(device, 'command', command);
+  history = gateway(what, 24, device, command, whole(depth, what));
 end

@@ -9,6 +9,6 @@ function velmora_delete_properties(device, names)
   %     velmora_delete_properties('sys/tg_test/1', {'velmora_a', 'velmora_b'})
   %
   %   See also VELMORA_DELETE_PROPERTY, VELMORA_PUT_PROPERTIES, VELMORA_LAST_ERROR.
-  if ischar(names), names = {names}; end
+  names = row_list(names);
   gateway(describe(device), 39, device, names);
 end

@@ -8,5 +8,5 @@ function velmora_delete_property(device, name)
   %     velmora_delete_property('sys/tg_test/1', 'velmora_example')
   %
   %   See also VELMORA_DELETE_PROPERTIES, VELMORA_PUT_PROPERTY, VELMORA_LAST_ERROR.
-  gateway(describe(device), 42, device, name);
+  gateway(describe(device, 'property', name), 42, device, name);
 end

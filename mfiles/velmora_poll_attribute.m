@@ -9,5 +9,6 @@ function velmora_poll_attribute(device, attribute, ms)
   %     velmora_poll_attribute('sys/tg_test/1', 'double_scalar', 1000)
   %
   %   See also VELMORA_STOP_POLL_ATTRIBUTE, VELMORA_ATTRIBUTE_HISTORY, VELMORA_POLLING_STATUS, VELMORA_LAST_ERROR.
-  gateway(describe(device, 'attribute', attribute), 31, device, attribute, double(ms));
+  what = describe(device, 'attribute', attribute);
+  gateway(what, 31, device, attribute, whole(ms, what));
 end

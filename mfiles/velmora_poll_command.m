@@ -9,5 +9,6 @@ function velmora_poll_command(device, command, ms)
   %     velmora_poll_command('sys/tg_test/1', 'Status', 1000)
   %
   %   See also VELMORA_STOP_POLL_COMMAND, VELMORA_COMMAND_HISTORY, VELMORA_POLLING_STATUS, VELMORA_LAST_ERROR.
-  gateway(describe(device, 'command', command), 30, device, command, double(ms));
+  what = describe(device, 'command', command);
+  gateway(what, 30, device, command, whole(ms, what));
 end

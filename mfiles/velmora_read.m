@@ -26,7 +26,10 @@ function varargout = velmora_read(devices, attributes, varargin)
   %   See also VELMORA_WRITE, VELMORA_ATTRIBUTES, VELMORA_ATTRIBUTE_HISTORY, VELMORA_LAST_ERROR.
   as_datetime = numel(varargin) == 1 && ischar(varargin{1}) && strcmpi(varargin{1}, 'datetime');
   if ~isempty(varargin) && ~as_datetime
-    error('velmora:invalid_argument', 'velmora_read: the only option is ''datetime''');
+    refuse('invalid_argument', 'velmora_read: the only option is ''datetime''');
+  end
+  if as_datetime && exist('OCTAVE_VERSION', 'builtin')
+    refuse('no_datetime', 'velmora_read: datetime values need MATLAB; Octave has none');
   end
   if iscell(devices) || iscell(attributes)
     r = read_items(devices, attributes);
@@ -59,7 +62,7 @@ end
 function r = read_items(devices, attributes)
   % One item per attribute of one device (tag 6 for all, each alone when that fails) or per device.
   if iscell(devices) && iscell(attributes)
-    error('velmora:invalid_argument', 'velmora_read: several devices, or several attributes of one, not both');
+    refuse('invalid_argument', 'velmora_read: several devices, or several attributes of one, not both');
   end
   if iscell(attributes)
     names = attributes;
@@ -71,7 +74,7 @@ function r = read_items(devices, attributes)
   r = struct('device', devs, 'name', names, 'value', [], 'quality', '', 'time', [], 'error', '');
   r = reshape(r, 1, []);
   if iscell(attributes) && ~isempty(attributes)
-    readings = velmora(int16(6), devices, attributes);
+    readings = velmora(int16(6), devices, row_list(attributes));
     if velmora(int16(0)) == 0
       for k = 1:numel(r)
         [r(k).value, r(k).quality, r(k).time] = parts(readings(k));
@@ -92,8 +95,5 @@ end
 
 function t = utc(t)
   if isempty(t), return; end
-  if exist('OCTAVE_VERSION', 'builtin')
-    error('velmora:no_datetime', 'velmora_read: datetime values need MATLAB; Octave has none');
-  end
   t = datetime(t, 'ConvertFrom', 'datenum', 'TimeZone', 'UTC');
 end

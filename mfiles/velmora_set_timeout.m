@@ -9,5 +9,6 @@ function velmora_set_timeout(device, ms)
   %     velmora_set_timeout('sys/tg_test/1', 5000)
   %
   %   See also VELMORA_TIMEOUT, VELMORA_CLOSE, VELMORA_LAST_ERROR.
-  gateway(describe(device), 20, device, double(ms));
+  what = describe(device);
+  gateway(what, 20, device, whole(ms, what));
 end

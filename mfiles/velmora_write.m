@@ -1,12 +1,15 @@
 function velmora_write(device, attributes, values)
   %VELMORA_WRITE  Write attributes of a Tango device.
-  %   VELMORA_WRITE(DEV, ATTR, VALUE) writes VALUE to the scalar attribute ATTR of device DEV. A double
-  %   (or a logical) is converted to the attribute's type (int16 for DevShort, int32 for DevLong): a
-  %   value that type cannot hold exactly (not a whole number, NaN, out of range) is refused with the
-  %   error velmora:invalid_value before anything is sent.
+  %   VELMORA_WRITE(DEV, ATTR, VALUE) writes VALUE to the scalar attribute ATTR of device DEV (of type
+  %   DevShort, DevLong or DevDouble). A double (or a logical) is converted to the attribute's type
+  %   (int16 for DevShort, int32 for DevLong): a value that type cannot hold exactly (not a whole
+  %   number, NaN, out of range) is refused with the error velmora:invalid_value before anything is
+  %   sent.
   %
-  %   VELMORA_WRITE(DEV, {A1, A2, ...}, {V1, V2, ...}) writes several attributes in one call: when
-  %   one value is refused, none is written.
+  %   VELMORA_WRITE(DEV, {A1, A2, ...}, {V1, V2, ...}) writes several attributes in one call. Every
+  %   value is checked first: when one is refused (wrong type, out of range...), none is written. A
+  %   value the device itself refuses fails the call, but Tango devices still write the others
+  %   they accept; VELMORA_LAST_ERROR names the attribute that failed.
   %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
@@ -21,7 +24,7 @@ function velmora_write(device, attributes, values)
     return;
   end
   if ~iscell(values) || numel(values) ~= numel(attributes)
-    error('velmora:invalid_argument', 'velmora_write: one value in a cell per attribute');
+    refuse('invalid_argument', 'velmora_write: one value in a cell per attribute');
   end
   list = struct('name', reshape(attributes, 1, []), 'value', []);
   for k = 1:numel(list)

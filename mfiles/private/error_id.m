@@ -4,7 +4,9 @@ function id = error_id(entry)
   % says more than the library's API_CorbaException.
   reason = entry.reason;
   if strcmp(reason, 'API_CorbaException')
-    minor = regexp(entry.desc, '[A-Z]+_[A-Za-z]+', 'match');
+    % The minor code is the exception's name, itself possibly in several words, then the code's
+    % own: TRANSIENT_CallTimedout, BAD_PARAM_IndexOutOfRange, OBJECT_NOT_EXIST_NoMatch.
+    minor = regexp(entry.desc, '[A-Z]+(?:_[A-Z]+)*_[A-Z][a-z][A-Za-z]*', 'match');
     if ~isempty(minor), reason = minor{end}; end
   end
   id = regexprep(reason, '[^A-Za-z0-9_]+', '_');

@@ -1,9 +1,10 @@
 function v = typed(v, shape, what)
   % V converted to the MATLAB value that the gateway's shape text SHAPE names ("1-by-1 int32",
   % "1-by-n double", "struct[lvalue: 1-by-n int32, ...]"): a double, or a logical, becomes that
-  % numeric class when it holds it exactly; anything else is left for the gateway to judge. A value
-  % the class cannot hold (not a whole number, NaN, out of range) is refused with the identified
-  % error velmora:invalid_value before anything is sent.
+  % numeric class when it holds it exactly (single: rounded to single precision); anything else is
+  % left for the gateway to judge. A value the class cannot hold (not a whole number, NaN, out of
+  % range, complex) is refused with the identified error velmora:invalid_value before anything is
+  % sent.
   if isstruct(v) && numel(v) == 1
     fields = regexp(shape, '(\w+): 1-by-n (\w+)', 'tokens');
     for f = 1:numel(fields)
@@ -24,16 +25,26 @@ function v = convert(v, cls, what)
     return;
   end
   x = double(v);
-  if any(isnan(x(:))) || ~isreal(x)
-    error('velmora:invalid_value', '%s: %s is not a %s value', what, mat2str(v), cls);
+  if strcmp(cls, 'double')  % a logical
+    v = x;
+    return;
+  end
+  if ~isreal(x)
+    refuse('invalid_value', '%s: a complex value cannot be sent as %s', what, cls);
   end
   if strcmp(cls, 'single')
+    % Rounded to single precision; only what single cannot hold at all is refused.
     bad = isfinite(x) & abs(x) > realmax('single');
   else
-    bad = x ~= fix(x) | x < double(intmin(cls)) | x > double(intmax(cls)) | ~isfinite(x);
+    top = double(intmax(cls));
+    over = x > top;
+    % The intmax of a 64-bit class (2^63 - 1, 2^64 - 1) rounds up to a power of two as a double,
+    % which would pass and be clamped.
+    if any(strcmp(cls, {'int64', 'uint64'})), over = x >= top; end
+    bad = isnan(x) | ~isfinite(x) | x ~= fix(x) | x < double(intmin(cls)) | over;
   end
   if any(bad(:))
-    error('velmora:invalid_value', '%s: %s does not fit in %s', what, mat2str(v(find(bad, 1))), cls);
+    refuse('invalid_value', '%s: %s does not fit in %s', what, sprintf('%.15g', x(find(bad, 1))), cls);
   end
   v = cast(x, cls);
 end

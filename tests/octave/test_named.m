@@ -60,6 +60,8 @@ function test_named()
   catch err
     check_equal('datetime needs MATLAB', err.identifier, 'velmora:no_datetime');
   end
+  check_equal('datetime needs MATLAB, even when every item fails', ...
+              caught(@() velmora_read(tt, {'no_such_a', 'no_such_b'}, 'datetime')), 'velmora:no_datetime');
 
   % ---- values in the device's type, both ways ------------------------------------------------------
   echoes = {
@@ -70,6 +72,8 @@ function test_named()
     'DevULong',               4294967295,              uint32(4294967295)
     'DevFloat',               1.5,                     single(1.5)
     'DevDouble',              2.25,                    2.25
+    'DevDouble',              true,                    1
+    'DevVarDoubleArray',      [true false],            [1 0]
     'DevBoolean',             true,                    uint16(1)
     'DevBoolean',             0,                       uint16(0)
     'DevVarShortArray',       [1 -2 3],                int16([1 -2 3])
@@ -108,6 +112,9 @@ function test_named()
     @() velmora_write(tt, 'long_scalar', 2^31),                    'velmora:invalid_value'
     @() velmora_write(tt, {'short_scalar', 'long_scalar'}, {1, 0.5}), 'velmora:invalid_value'
     @() velmora_command(tt, 'DevLong', 'text'),                    'velmora:invalid_argin_specified'
+    @() velmora_command(tt, 'DevLong', 1 + 2i),                    'velmora:invalid_value'
+    @() velmora_set_timeout(tt, '5'),                              'velmora:invalid_argument'
+    @() velmora_black_box(tt, {2}),                                'velmora:invalid_argument'
   };
   [~, ~, ~, before] = velmora_read(tt, 'short_scalar');
   for k = 1:rows(refused)
@@ -141,6 +148,27 @@ function test_named()
   s = velmora_last_error();
   check_equal('the whole stack of the last failure', {s.reason}, {'API_AttrNotFound'});
   check_equal('its fields as tag 1 gives them', fieldnames(s)', {'reason', 'desc', 'origin', 'severity', 'severity_str'});
+  [~, message] = caught(@() velmora_command(tt, 'DevShort', 1.5));
+  s = velmora_last_error();
+  check_equal('a refusal of the functions is the last error, not the failure before it', ...
+              {s.reason, s.desc, s.origin}, {'invalid_value', message, 'velmora_command'});
+
+  % The identifier of a CORBA system exception is its minor code, whole.
+  ids = {
+    % reason                 description                                                       identifier
+    'API_CorbaException',    'TRANSIENT CORBA system exception: TRANSIENT_CallTimedout',      'TRANSIENT_CallTimedout'
+    'API_CorbaException',    'BAD_PARAM CORBA system exception: BAD_PARAM_IndexOutOfRange',   'BAD_PARAM_IndexOutOfRange'
+    'API_CorbaException',    'OBJECT_NOT_EXIST CORBA system exception: OBJECT_NOT_EXIST_NoMatch', 'OBJECT_NOT_EXIST_NoMatch'
+    'API_CorbaException',    'no minor code',                                                  'API_CorbaException'
+    'com. error',            '',                                                               'com_error'
+    '3 failures',            '',                                                               'E3_failures'
+  };
+  addpath(fullfile(mdir, 'private'));
+  for k = 1:rows(ids)
+    check_equal(sprintf('identifier of %s / %s', ids{k, 1}, ids{k, 2}), ...
+                error_id(struct('reason', ids{k, 1}, 'desc', ids{k, 2})), ids{k, 3});
+  end
+  rmpath(fullfile(mdir, 'private'));
 
   % ---- the other functions once each ---------------------------------------------------------------
   velmora_open(tt);
@@ -189,6 +217,9 @@ function test_named()
   check_equal('velmora_property', velmora_property(db, 'velmora_named_a'), {'1', 'two'});
   p = velmora_properties(db, {'velmora_named_a', 'velmora_named_b'});
   check_equal('velmora_properties', {p.value}, {{'1', 'two'}, {'x'}});
+  velmora_put_property(db, 'velmora_named_a', {});
+  check_equal('{} leaves a property without values', velmora_property(db, 'velmora_named_a'), cell(1, 0));
+  check_equal('an empty list of names asks nothing', size(velmora_properties(db, {})), [1 0]);
   velmora_delete_property(db, 'velmora_named_a');
   velmora_delete_properties(db, {'velmora_named_b'});
   check_equal('deleted: no values', velmora_property(db, 'velmora_named_a'), cell(1, 0));
