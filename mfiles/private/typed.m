@@ -21,16 +21,20 @@ end
 
 function v = convert(v, cls, what)
   numeric = {'int8', 'uint8', 'int16', 'uint16', 'int32', 'uint32', 'int64', 'uint64', 'single', 'double'};
-  if ~any(strcmp(cls, numeric)) || isa(v, cls) || ~(isa(v, 'double') || islogical(v)) || issparse(v)
+  if ~any(strcmp(cls, numeric)) || issparse(v)
+    return;
+  end
+  % Tango has no complex numbers: the imaginary part would be dropped on the way.
+  if isnumeric(v) && ~isreal(v)
+    refuse('invalid_value', '%s: a complex value cannot be sent as %s', what, cls);
+  end
+  if isa(v, cls) || ~(isa(v, 'double') || islogical(v))
     return;
   end
   x = double(v);
   if strcmp(cls, 'double')  % a logical
     v = x;
     return;
-  end
-  if ~isreal(x)
-    refuse('invalid_value', '%s: a complex value cannot be sent as %s', what, cls);
   end
   if strcmp(cls, 'single')
     % Rounded to single precision; only what single cannot hold at all is refused.

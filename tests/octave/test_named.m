@@ -113,6 +113,7 @@ function test_named()
     @() velmora_write(tt, {'short_scalar', 'long_scalar'}, {1, 0.5}), 'velmora:invalid_value'
     @() velmora_command(tt, 'DevLong', 'text'),                    'velmora:invalid_argin_specified'
     @() velmora_command(tt, 'DevLong', 1 + 2i),                    'velmora:invalid_value'
+    @() velmora_command(tt, 'DevVarDoubleArray', [1 + 2i 3]),      'velmora:invalid_value'
     @() velmora_set_timeout(tt, '5'),                              'velmora:invalid_argument'
     @() velmora_black_box(tt, {2}),                                'velmora:invalid_argument'
   };
