@@ -44,6 +44,19 @@ class HandlerFrame {
     return device_;
   }
 
+  // Steps 1 and 2 for a handler about one of the device's commands or attributes: the device at
+  // position 1, the name at 2 and, with `number`, a whole number at 3, then the device, looked up
+  // under "failed to execute <op> on <device>". On failure the default output is stored and the
+  // result is null.
+  DeviceDesc* open_named(std::string& name, int* number = nullptr) {
+    if (!read_device() || !read_string(2, name) || (number != nullptr && !read_int(3, *number)) ||
+        find_device([this] { return std::string("failed to execute ") + op_ + " on " + device_name_; }) == nullptr) {
+      fail();
+      return nullptr;
+    }
+    return device_;
+  }
+
   // Inputs, with the argument holder recording what is wrong.
   bool read_device() { return read_string(1, device_name_); }
   bool read_string(int pos, std::string& out) const {
@@ -59,6 +72,26 @@ class HandlerFrame {
     if (a == nullptr) push("invalid argin specified", refusal);
     return a;
   }
+  // The text of char array `a` into `out`; `from` says what `a` is ("cell", "field", "char array")
+  // for the entry when the host cannot copy it. Text holding a NUL is refused: a Tango string cannot
+  // carry it. False once the failure is stored.
+  bool read_text(const mxArray* a, const char* from, std::string& out) {
+    MxText text = text_of(a);
+    if (!text) return refuse("internal error", std::string("could not extract string from ") + from);
+    if (cut_short(a, text.get())) return refuse("invalid argin specified", kNulRefused);
+    out = text.get();
+    return true;
+  }
+  // The text of field `field` of element i of a struct array: there, and a one-row char array.
+  bool read_text_field(const mxArray* list, size_t i, const char* field, std::string& out) {
+    const mxArray* value = mxGetField(list, i, field);
+    const std::string name(field);
+    if (value == nullptr) return refuse("invalid argin specified", "struct should contain a field named '" + name + "'");
+    if (!mxIsChar(value) || mxGetM(value) != 1)
+      return refuse("invalid argin specified", "1-by-n char array expected for field '" + name + "'");
+    return read_text(value, "field", out);
+  }
+
   // A full 1-by-1 double at `pos`, truncated toward zero into `out` (3.9 gives 3, -0.5 gives 0). A
   // value that is not a number or does not fit in 32 bits is refused rather than converted, since
   // the conversion would be undefined.
@@ -174,6 +207,11 @@ class HandlerFrame {
   int fail(const std::string& reason, const std::string& desc) {
     error(reason, desc);
     return fail();
+  }
+  // The failure stored, for the steps that answer true or false.
+  bool refuse(const std::string& reason, const std::string& desc) {
+    fail(reason, desc);
+    return false;
   }
   int out_of_memory(const char* creation) { return fail("out of memory", std::string(creation) + " failed"); }
 

@@ -101,10 +101,7 @@ int Velmora::read_attributes() {
     const mxArray* cell = mxGetCell(list, i);
     if (cell == nullptr) return frame.fail("internal error", "unexpected NULL cell");
     if (!mxIsChar(cell)) return frame.fail("internal error", "unexpected cell content (string expected)");
-    MxText text = text_of(cell);
-    if (!text) return frame.fail("internal error", "could not extract string from cell");
-    if (cut_short(cell, text.get())) return frame.fail("invalid argin specified", kNulRefused);
-    names[i] = text.get();
+    if (!frame.read_text(cell, "cell", names[i])) return kError;
     indices[i] = desc->attr_exists(names[i]);
     if (indices[i] < 0) return frame.fail("API_AttrNotFound", not_valid(names[i], device));
     if (!desc->is_attr_readable(indices[i]))
@@ -184,14 +181,8 @@ int Velmora::write_attributes() {
   const size_t n = mxGetN(list);
   std::vector<Tango::DeviceAttribute> attrs(n);
   for (size_t i = 0; i < n; ++i) {
-    const mxArray* name = mxGetField(list, i, "name");
-    if (name == nullptr) return frame.fail("invalid argin specified", "struct should contain a field named 'name'");
-    if (!mxIsChar(name) || mxGetM(name) != 1)
-      return frame.fail("invalid argin specified", "1-by-n char array expected for field 'name'");
-    MxText text = text_of(name);
-    if (!text) return frame.fail("internal error", "could not extract string from field");
-    if (cut_short(name, text.get())) return frame.fail("invalid argin specified", kNulRefused);
-    const std::string attribute(text.get());
+    std::string attribute;
+    if (!frame.read_text_field(list, i, "name", attribute)) return kError;
     const int index = desc->attr_exists(attribute);
     if (index < 0) return frame.fail("API_AttrNotFound", not_valid(attribute, device));
     if (!desc->is_attr_writable(index))

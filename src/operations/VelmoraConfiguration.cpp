@@ -34,23 +34,15 @@ void keep_fixed(Tango::AttributeInfo& sent, const Tango::AttributeInfo& current)
   sent.disp_level = current.disp_level;
 }
 
-bool refuse(HandlerFrame& frame, const char* reason, const std::string& desc) {
-  frame.fail(reason, desc);
-  return false;
-}
-
 // Texts of a cell row into `out`, with the entries tags 15 and 16 share for what is not text.
 bool cell_texts(HandlerFrame& frame, const mxArray* cells, std::vector<std::string>& out) {
   const size_t n = mxGetN(cells);
   out.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const mxArray* cell = mxGetCell(cells, i);
-    if (cell == nullptr) return refuse(frame, "internal error", "unexpected NULL cell");
-    if (!mxIsChar(cell)) return refuse(frame, "internal error", "unexpected cell content (string expected)");
-    MxText text = text_of(cell);
-    if (!text) return refuse(frame, "internal error", "could not extract string from cell");
-    if (cut_short(cell, text.get())) return refuse(frame, "invalid argin specified", kNulRefused);
-    out[i] = text.get();
+    if (cell == nullptr) return frame.refuse("internal error", "unexpected NULL cell");
+    if (!mxIsChar(cell)) return frame.refuse("internal error", "unexpected cell content (string expected)");
+    if (!frame.read_text(cell, "cell", out[i])) return false;
   }
   return true;
 }
@@ -58,21 +50,12 @@ bool cell_texts(HandlerFrame& frame, const mxArray* cells, std::vector<std::stri
 // Element i of the input into `c`: the eleven texts, then the optional extensions.
 bool read_config(HandlerFrame& frame, const mxArray* list, size_t i, Tango::AttributeInfo& c) {
   for (int f = 0; f < static_cast<int>(sizeof lk_text_fields / sizeof lk_text_fields[0]); ++f) {
-    const std::string field = lk_text_fields[f];
-    const mxArray* value = mxGetField(list, i, lk_text_fields[f]);
-    if (value == nullptr)
-      return refuse(frame, "invalid argin specified", "struct should contain a field named '" + field + "'");
-    if (!mxIsChar(value) || mxGetM(value) != 1)
-      return refuse(frame, "invalid argin specified", "1-by-n char array expected for field '" + field + "'");
-    MxText text = text_of(value);
-    if (!text) return refuse(frame, "internal error", "could not extract string from field");
-    if (cut_short(value, text.get())) return refuse(frame, "invalid argin specified", kNulRefused);
-    *member(c, f) = text.get();
+    if (!frame.read_text_field(list, i, lk_text_fields[f], *member(c, f))) return false;
   }
   const mxArray* extensions = mxGetField(list, i, "extensions");
   if (extensions == nullptr || mxGetN(extensions) == 0) return true;
   if (!mxIsCell(extensions) || mxGetM(extensions) != 1)
-    return refuse(frame, "invalid argin specified", "1-by-n cell array expected for field 'extensions'");
+    return frame.refuse("invalid argin specified", "1-by-n cell array expected for field 'extensions'");
   return cell_texts(frame, extensions, c.extensions);
 }
 

@@ -39,10 +39,9 @@ int Velmora::command_history() {
   HandlerFrame frame("command_history");
   std::string command;
   int depth = 0;
-  if (!frame.read_device() || !frame.read_string(2, command) || !frame.read_int(3, depth)) return frame.fail();
+  DeviceDesc* desc = frame.open_named(command, &depth);
+  if (desc == nullptr) return kError;
   const std::string& device = frame.device_name();
-  DeviceDesc* desc = frame.find_device([&] { return "failed to execute command_history on " + device; });
-  if (desc == nullptr) return frame.fail();
   const int index = desc->cmd_exists(command);
   if (index < 0) return frame.fail("command not found", command + " is not a valid " + device + " command");
 
@@ -70,10 +69,9 @@ int Velmora::attribute_history() {
   HandlerFrame frame("attribute_history");
   std::string attribute;
   int depth = 0;
-  if (!frame.read_device() || !frame.read_string(2, attribute) || !frame.read_int(3, depth)) return frame.fail();
+  DeviceDesc* desc = frame.open_named(attribute, &depth);
+  if (desc == nullptr) return kError;
   const std::string& device = frame.device_name();
-  DeviceDesc* desc = frame.find_device([&] { return "failed to execute attribute_history on " + device; });
-  if (desc == nullptr) return frame.fail();
   const int index = desc->attr_exists(attribute);
   if (index < 0) return frame.fail("API_AttrNotFound", attribute + " is not a valid " + device + " attribute");
   if (!desc->is_attr_readable(index))

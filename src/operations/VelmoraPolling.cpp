@@ -9,24 +9,12 @@
 
 namespace {
 
-// The device of a handler that names one of its commands or attributes at position 2 (and, with
-// `period`, a polling period at position 3, read before the device is looked up).
-DeviceDesc* open_object(HandlerFrame& frame, const char* word, std::string& name, int* period = nullptr) {
-  if (!frame.read_device() || !frame.read_string(2, name) || (period != nullptr && !frame.read_int(3, *period)) ||
-      frame.find_device([&] { return std::string("failed to execute ") + word + " on " + frame.device_name(); }) ==
-          nullptr) {
-    frame.fail();
-    return nullptr;
-  }
-  return frame.device();
-}
-
 // A query about one object: its answer is the result.
 template <class Call>
 int ask_about(const char* word, Call&& tango_call) {
   HandlerFrame frame(word);
   std::string name;
-  DeviceDesc* desc = open_object(frame, word, name);
+  DeviceDesc* desc = frame.open_named(name);
   if (desc == nullptr) return kError;
   return frame.answer([&] { return tango_call(*desc->proxy(), name); });
 }
@@ -44,7 +32,7 @@ int start_polling(const char* word, Call&& tango_call) {
   HandlerFrame frame(word);
   std::string name;
   int period = 0;
-  DeviceDesc* desc = open_object(frame, word, name, &period);
+  DeviceDesc* desc = frame.open_named(name, &period);
   return change(frame, desc, [&](Tango::DeviceProxy& d) { tango_call(d, name, period); });
 }
 
@@ -52,7 +40,7 @@ template <class Call>
 int stop_polling(const char* word, Call&& tango_call) {
   HandlerFrame frame(word);
   std::string name;
-  DeviceDesc* desc = open_object(frame, word, name);
+  DeviceDesc* desc = frame.open_named(name);
   return change(frame, desc, [&](Tango::DeviceProxy& d) { tango_call(d, name); });
 }
 

@@ -12,22 +12,13 @@ const char* const kName = "invalid property name specified (wrong type or dims)"
 const char* const kList = "invalid property list specified (wrong type or dims)";
 const char* const kValues = "invalid property value(s) specified (wrong type or dims)";
 
-bool refuse(HandlerFrame& frame, const char* reason, const std::string& desc) {
-  frame.fail(reason, desc);
-  return false;
-}
-
 // The text of one cell into `out`; with `rows_checked`, only a one-row char array is taken.
 bool cell_text(HandlerFrame& frame, const mxArray* cells, size_t i, bool rows_checked, std::string& out) {
   const mxArray* cell = mxGetCell(cells, i);
-  if (cell == nullptr) return refuse(frame, "internal error", "mxGetCell failed");
+  if (cell == nullptr) return frame.refuse("internal error", "mxGetCell failed");
   if (rows_checked && (!mxIsChar(cell) || mxGetM(cell) != 1))
-    return refuse(frame, "invalid argin specified", "unexpected cell content (1-by-n char array expected)");
-  MxText text = text_of(cell);
-  if (!text) return refuse(frame, "internal error", "could not extract string from cell");
-  if (cut_short(cell, text.get())) return refuse(frame, "invalid argin specified", kNulRefused);
-  out = text.get();
-  return true;
+    return frame.refuse("invalid argin specified", "unexpected cell content (1-by-n char array expected)");
+  return frame.read_text(cell, "cell", out);
 }
 
 // The texts of a cell row: names (one-row char arrays) or values (whatever has a text).
@@ -36,6 +27,13 @@ bool cell_texts(HandlerFrame& frame, const mxArray* cells, bool rows_checked, st
   for (size_t i = 0; i < out.size(); ++i)
     if (!cell_text(frame, cells, i, rows_checked, out[i])) return false;
   return true;
+}
+
+// The property name at position 2, refused as a property name.
+bool read_name(HandlerFrame& frame, std::string& name) {
+  if (frame.read_string(2, name)) return true;
+  frame.push("invalid argin specified", kName);
+  return false;
 }
 
 // The common opening after the inputs are fetched: the device.
@@ -54,18 +52,13 @@ int give_properties(HandlerFrame& frame, DeviceDesc* desc, std::vector<std::stri
 
 // Element i of a property struct array as a datum.
 bool read_datum(HandlerFrame& frame, const mxArray* list, size_t i, Tango::DbData& data) {
-  const mxArray* name = mxGetField(list, i, "name");
-  if (name == nullptr) return refuse(frame, "invalid argin specified", "struct should contain a field named 'name'");
-  if (!mxIsChar(name) || mxGetM(name) != 1)
-    return refuse(frame, "invalid argin specified", "1-by-n char array expected for field 'name'");
-  MxText text = text_of(name);
-  if (!text) return refuse(frame, "internal error", "could not extract string from field");
-  if (cut_short(name, text.get())) return refuse(frame, "invalid argin specified", kNulRefused);
-  Tango::DbDatum datum(text.get());
+  std::string name;
+  if (!frame.read_text_field(list, i, "name", name)) return false;
+  Tango::DbDatum datum(name);
   const mxArray* values = mxGetField(list, i, "value");
-  if (values == nullptr) return refuse(frame, "invalid argin specified", "struct should contain a field named 'value'");
+  if (values == nullptr) return frame.refuse("invalid argin specified", "struct should contain a field named 'value'");
   if (!mxIsCell(values) || mxGetM(values) != 1 || mxGetN(values) == 0)
-    return refuse(frame, "invalid argin specified", "1-by-n cell array expected for field 'value'");
+    return frame.refuse("invalid argin specified", "1-by-n cell array expected for field 'value'");
   std::vector<std::string> texts;
   if (!cell_texts(frame, values, false, texts)) return false;
   datum << texts;
@@ -82,10 +75,8 @@ int Velmora::get_property() {
   if (name == nullptr) return frame.fail();
   DeviceDesc* desc = device_of(frame);
   if (desc == nullptr) return kError;
-  MxText text = text_of(name);
-  if (!text) return frame.fail("internal error", "could not extract string from char array");
-  if (cut_short(name, text.get())) return frame.fail("invalid argin specified", kNulRefused);
-  std::vector<std::string> names{text.get()};
+  std::vector<std::string> names(1);
+  if (!frame.read_text(name, "char array", names[0])) return kError;
   return give_properties(frame, desc, names);
 }
 
@@ -104,11 +95,7 @@ int Velmora::get_properties() {
 int Velmora::put_property() {
   HandlerFrame frame("put_property");
   std::string name;
-  if (!frame.read_device()) return frame.fail();
-  if (!frame.read_string(2, name)) {
-    frame.push("invalid argin specified", kName);
-    return frame.fail();
-  }
+  if (!frame.read_device() || !read_name(frame, name)) return frame.fail();
   const mxArray* values = frame.read_row(3, mxCELL_CLASS, kValues);
   if (values == nullptr) return frame.fail();
   DeviceDesc* desc = device_of(frame);
@@ -139,11 +126,7 @@ int Velmora::put_properties() {
 int Velmora::del_property() {
   HandlerFrame frame("del_property");
   std::string name;
-  if (!frame.read_device()) return frame.fail();
-  if (!frame.read_string(2, name)) {
-    frame.push("invalid argin specified", kName);
-    return frame.fail();
-  }
+  if (!frame.read_device() || !read_name(frame, name)) return frame.fail();
   DeviceDesc* desc = device_of(frame);
   if (desc == nullptr) return kError;
   if (!frame.call_as("delete_property", [&] { desc->proxy()->delete_property(name); })) return frame.fail();

@@ -52,10 +52,9 @@ int Velmora::set_source() {
     if (!(v > -1.0 && v < 3.0)) return frame.fail("invalid argin specified", "invalid source specified");
     source = static_cast<int>(v);
   } else if (mxIsChar(given) && mxGetM(given) == 1) {
-    MxText text = text_of(given);
-    if (!text) return frame.fail("internal error", "could not extract string from char array");
-    if (cut_short(given, text.get())) return frame.fail("invalid argin specified", kNulRefused);
-    source = source_of(text.get());
+    std::string text;
+    if (!frame.read_text(given, "char array", text)) return kError;
+    source = source_of(text);
     if (source < 0)
       return frame.fail("invalid argin specified",
                         "invalid source specified ('Device', 'Cache' or 'Cache-Device' allowed)");
