@@ -11,6 +11,7 @@
 // Short, long and double attributes only (what the benchmark reads).
 #include <tango.h>
 
+#include "platform/Arrays.h"
 #include "platform/mex_api.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ mxArray* values_of(Tango::DeviceAttribute& a, mxClassID cls) {
   std::unique_ptr<Sequence> seq(raw);
   const size_t rows = a.dim_y > 1 ? a.dim_y : 1;
   const size_t cols = a.dim_y > 1 ? a.dim_x : seq->length();
-  mxArray* v = platform::new_unfilled(rows, cols, cls);
+  mxArray* v = Arrays::unfilled(rows, cols, cls);
   T* out = static_cast<T*>(mxGetData(v));
   const T* in = seq->get_buffer();
   if (rows == 1) {
@@ -125,7 +126,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         Tango::DeviceData out = p.command_inout(command, in);
         const Tango::DevVarDoubleArray* result = nullptr;
         out >> result;
-        mxArray* row = platform::new_unfilled(1, result->length(), mxDOUBLE_CLASS);
+        mxArray* row = Arrays::unfilled(1, result->length(), mxDOUBLE_CLASS);
         std::memcpy(mxGetPr(row), result->get_buffer(), result->length() * sizeof(double));
         platform::before_output(row);
         plhs[0] = row;

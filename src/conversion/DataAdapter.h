@@ -3,12 +3,14 @@
 
 #include <tango.h>
 
-#include "gateway/Status.h"
+#include "call/Status.h"
 #include "platform/mex_api.h"
 #include "registry/DevRepository.h"
 
 // Conversion between MATLAB arrays and the Tango library's value containers, driven by the type
-// codes cached in the device descriptor. Every failure is recorded as a new error stack.
+// codes cached in the device descriptor: each of the four is a thin layer over Encode and Decode,
+// which convert by a value's own type, and records what they refuse as a new error stack. The
+// handlers call Encode and Decode themselves.
 class DataAdapter {
  public:
   static int init();
@@ -25,15 +27,15 @@ class DataAdapter {
   // INVALID that carries no value gives none (null) and succeeds.
   int decode_attr(DeviceDesc* device, int attr_index, Tango::DeviceAttribute& attr, mxArray*& value);
 
-  // What MATLAB value stands for a command argument / result of a Tango type ("1-by-n int32"), and
-  // for an attribute value of a data format and type ("m-by-n double"); "not supported" where no
-  // conversion exists. Shown to the user by the command and attribute queries.
   // A Tango time stamp as a MATLAB date number (no time zone).
   static double date_number(const Tango::TimeVal& t);
   // The quality of a reading as MATLAB code sees it: 0 "VALID", -1 "INVALID", -2 "ALARM",
   // -3 "CHANGING", -4 "WARNING"; false for a code past them.
   static bool quality(Tango::AttrQuality q, double& code, const char*& name);
 
+  // What MATLAB value stands for a command argument / result of a Tango type ("1-by-n int32"), and
+  // for an attribute value of a data format and type ("m-by-n double"); "not supported" where no
+  // conversion exists. Shown to the user by the command and attribute queries.
   static const char* argin_shape(long type);
   static const char* result_shape(long type);
   static const char* attribute_shape(int format, long type);

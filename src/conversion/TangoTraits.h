@@ -1,7 +1,10 @@
-// One trait per Tango type code: what kind of value it is, the C++ scalar or sequence type, the MATLAB
-// class it crosses as and the texts used in messages and shape descriptions. Encoding, decoding and the
-// shape texts are generic over these; `visit` and `visit_attribute` are the only places that map a
-// runtime code to its trait.
+// One trait per Tango type code: what kind of value it is, its Tango name, the C++ scalar or sequence type, the MATLAB
+// class it crosses as and the texts used in messages and shape descriptions. Encoding, decoding and
+// the shape texts are generic over these; `visit` and `visit_attribute` are the only places that map
+// a runtime code to its trait.
+//
+// Each list below is the one place a type is added: the same row makes the trait and its case in the
+// visitor, so a type is there whole or not at all.
 #ifndef VELMORA_CONVERSION_TANGOTRAITS_H
 #define VELMORA_CONVERSION_TANGOTRAITS_H
 
@@ -37,47 +40,90 @@ enum class Kind {
   kConstString,  // neither way
 };
 
+#define VELMORA_CELL_OF_TEXTS "1-by-n cell{1-by-n char}"
+
+// ---- command arguments and results ------------------------------------------------------------------
+//
+// ROW(code, kind, ...) with, by kind:
+//   Void      (in shape, out shape)
+//   State, ConstString        (code name, in shape, out shape): never an argument
+//   Scalar    (value type, MATLAB class, class name, Tango name, refusal note)
+//   String, Strings           (Tango name, shape)
+//   Chars, Numbers            (sequence, element, MATLAB class, class name, in shape)
+//   Compound  (sequence, number code, number field, its member, its class name, refusal text)
+#define VELMORA_COMMAND_TYPES(ROW)                                                                                \
+  ROW(Tango::DEV_VOID, Void, "-", "-")                                                                            \
+  ROW(Tango::DEV_BOOLEAN, Scalar, bool, mxUINT16_CLASS, "uint16", "DevBoolean", " (boolean mapping)")              \
+  ROW(Tango::DEV_SHORT, Scalar, Tango::DevShort, mxINT16_CLASS, "int16", "DevShort", "")                          \
+  ROW(Tango::DEV_LONG, Scalar, Tango::DevLong, mxINT32_CLASS, "int32", "DevLong", "")                             \
+  ROW(Tango::DEV_FLOAT, Scalar, Tango::DevFloat, mxSINGLE_CLASS, "single", "DevFloat", "")                        \
+  ROW(Tango::DEV_DOUBLE, Scalar, Tango::DevDouble, mxDOUBLE_CLASS, "double", "DevDouble", "")                     \
+  ROW(Tango::DEV_USHORT, Scalar, Tango::DevUShort, mxUINT16_CLASS, "uint16", "DevUShort", "")                     \
+  ROW(Tango::DEV_ULONG, Scalar, Tango::DevULong, mxUINT32_CLASS, "uint32", "DevULong", "")                        \
+  ROW(Tango::DEV_STRING, String, "DevString", "1-by-n char")                                                      \
+  /* bytes go in as the characters of a char row and come back as a uint8 row */                                  \
+  ROW(Tango::DEVVAR_CHARARRAY, Chars, DevVarCharArray, Tango::DevUChar, mxUINT8_CLASS, "uint8", "1-by-n char")    \
+  ROW(Tango::DEVVAR_SHORTARRAY, Numbers, DevVarShortArray, Tango::DevShort, mxINT16_CLASS, "int16", "1-by-n int16") \
+  ROW(Tango::DEVVAR_LONGARRAY, Numbers, DevVarLongArray, Tango::DevLong, mxINT32_CLASS, "int32", "1-by-n int32")  \
+  ROW(Tango::DEVVAR_FLOATARRAY, Numbers, DevVarFloatArray, Tango::DevFloat, mxSINGLE_CLASS, "single",             \
+      "1-by-n single")                                                                                            \
+  ROW(Tango::DEVVAR_DOUBLEARRAY, Numbers, DevVarDoubleArray, Tango::DevDouble, mxDOUBLE_CLASS, "double",          \
+      "1-by-n double")                                                                                            \
+  ROW(Tango::DEVVAR_USHORTARRAY, Numbers, DevVarUShortArray, Tango::DevUShort, mxUINT16_CLASS, "uint16",          \
+      "1-by-n uint16")                                                                                            \
+  ROW(Tango::DEVVAR_ULONGARRAY, Numbers, DevVarULongArray, Tango::DevULong, mxUINT32_CLASS, "uint32",             \
+      "1-by-n uint32")                                                                                            \
+  ROW(Tango::DEVVAR_STRINGARRAY, Strings, "DevVarStringArray", VELMORA_CELL_OF_TEXTS)                             \
+  ROW(Tango::DEVVAR_LONGSTRINGARRAY, Compound, DevVarLongStringArray, Tango::DEVVAR_LONGARRAY, "lvalue", lvalue,  \
+      "int32", "1-by-1 struct array expected")                                                                    \
+  /* its refusal text is not the long one's ("1x1"): MATLAB code may compare them, so it stays */                 \
+  ROW(Tango::DEVVAR_DOUBLESTRINGARRAY, Compound, DevVarDoubleStringArray, Tango::DEVVAR_DOUBLEARRAY, "dvalue",    \
+      dvalue, "double", "1x1 struct array expected")                                                              \
+  ROW(Tango::DEV_STATE, State, "DEV_STATE", "1-by-n char", "1-by-n char")                                         \
+  ROW(Tango::CONST_DEV_STRING, ConstString, "CONST_DEV_STRING", "not supported", "not supported")
+
 #define VELMORA_SHAPE_TEXTS(IN, OUT)               \
   static constexpr const char* kArginShape = IN;  \
   static constexpr const char* kResultShape = OUT
 
 template <int Code> struct Trait;
 
-template <> struct Trait<Tango::DEV_VOID> {
-  static constexpr Kind kKind = Kind::kVoid;
-  VELMORA_SHAPE_TEXTS("-", "-");
-};
+#define VELMORA_TRAIT_Void(CODE, IN, OUT)                  \
+  template <> struct Trait<CODE> {                         \
+    static constexpr Kind kKind = Kind::kVoid;             \
+    static constexpr const char* kTangoName = "DevVoid";   \
+    VELMORA_SHAPE_TEXTS(IN, OUT);                          \
+  };
 
 // Scalars: `Value` is what the Tango library inserts and extracts, `Matlab` what a 1-by-1 array holds.
-#define VELMORA_SCALAR(CODE, VALUE, CLASS, CLASS_NAME, TANGO_NAME, NOTE) \
-  template <> struct Trait<CODE> {                                     \
-    static constexpr Kind kKind = Kind::kScalar;                       \
-    using Value = VALUE;                                               \
-    static constexpr mxClassID kClass = CLASS;                         \
-    using Matlab = MatlabElement<CLASS>::type;                         \
-    static constexpr const char* kClassName = CLASS_NAME;              \
-    static constexpr const char* kTangoName = TANGO_NAME;              \
-    static constexpr const char* kNote = NOTE;                         \
-    VELMORA_SHAPE_TEXTS("1-by-1 " CLASS_NAME, "1-by-1 " CLASS_NAME);   \
-  }
+#define VELMORA_TRAIT_Scalar(CODE, VALUE, CLASS, CLASS_NAME, TANGO_NAME, NOTE) \
+  template <> struct Trait<CODE> {                                             \
+    static constexpr Kind kKind = Kind::kScalar;                               \
+    using Value = VALUE;                                                       \
+    static constexpr mxClassID kClass = CLASS;                                 \
+    using Matlab = MatlabElement<CLASS>::type;                                 \
+    static constexpr const char* kClassName = CLASS_NAME;                      \
+    static constexpr const char* kTangoName = TANGO_NAME;                      \
+    static constexpr const char* kNote = NOTE;                                 \
+    VELMORA_SHAPE_TEXTS("1-by-1 " CLASS_NAME, "1-by-1 " CLASS_NAME);           \
+  };
 
-VELMORA_SCALAR(Tango::DEV_BOOLEAN, bool, mxUINT16_CLASS, "uint16", "DevBoolean", " (boolean mapping)");
-VELMORA_SCALAR(Tango::DEV_SHORT, Tango::DevShort, mxINT16_CLASS, "int16", "DevShort", "");
-VELMORA_SCALAR(Tango::DEV_LONG, Tango::DevLong, mxINT32_CLASS, "int32", "DevLong", "");
-VELMORA_SCALAR(Tango::DEV_FLOAT, Tango::DevFloat, mxSINGLE_CLASS, "single", "DevFloat", "");
-VELMORA_SCALAR(Tango::DEV_DOUBLE, Tango::DevDouble, mxDOUBLE_CLASS, "double", "DevDouble", "");
-VELMORA_SCALAR(Tango::DEV_USHORT, Tango::DevUShort, mxUINT16_CLASS, "uint16", "DevUShort", "");
-VELMORA_SCALAR(Tango::DEV_ULONG, Tango::DevULong, mxUINT32_CLASS, "uint32", "DevULong", "");
-#undef VELMORA_SCALAR
+#define VELMORA_TRAIT_String(CODE, TANGO_NAME, SHAPE)    \
+  template <> struct Trait<CODE> {                       \
+    static constexpr Kind kKind = Kind::kString;         \
+    static constexpr const char* kTangoName = TANGO_NAME; \
+    VELMORA_SHAPE_TEXTS(SHAPE, SHAPE);                   \
+  };
 
-template <> struct Trait<Tango::DEV_STRING> {
-  static constexpr Kind kKind = Kind::kString;
-  static constexpr const char* kTangoName = "DevString";
-  VELMORA_SHAPE_TEXTS("1-by-n char", "1-by-n char");
-};
+#define VELMORA_TRAIT_Strings(CODE, TANGO_NAME, SHAPE)   \
+  template <> struct Trait<CODE> {                       \
+    static constexpr Kind kKind = Kind::kStrings;        \
+    static constexpr const char* kTangoName = TANGO_NAME; \
+    VELMORA_SHAPE_TEXTS(SHAPE, SHAPE);                   \
+  };
 
 // Numeric sequences: one block copy each way, so the element layouts must agree.
-#define VELMORA_SEQUENCE(CODE, KIND, SEQ, ELEM, CLASS, CLASS_NAME, IN)                       \
+#define VELMORA_TRAIT_SEQUENCE(CODE, KIND, SEQ, ELEM, CLASS, CLASS_NAME, IN)                    \
   template <> struct Trait<CODE> {                                                           \
     static constexpr Kind kKind = KIND;                                                      \
     using Sequence = Tango::SEQ;                                                             \
@@ -87,76 +133,43 @@ template <> struct Trait<Tango::DEV_STRING> {
     static constexpr const char* kTangoName = #SEQ;                                          \
     VELMORA_SHAPE_TEXTS(IN, "1-by-n " CLASS_NAME);                                           \
     static_assert(sizeof(Element) == sizeof(MatlabElement<CLASS>::type), "layout differs"); \
-  }
+  };
+#define VELMORA_TRAIT_Chars(CODE, ...) VELMORA_TRAIT_SEQUENCE(CODE, Kind::kChars, __VA_ARGS__)
+#define VELMORA_TRAIT_Numbers(CODE, ...) VELMORA_TRAIT_SEQUENCE(CODE, Kind::kNumbers, __VA_ARGS__)
 
-// Bytes go in as characters of a char row and come back as a uint8 row.
-VELMORA_SEQUENCE(Tango::DEVVAR_CHARARRAY, Kind::kChars, DevVarCharArray, Tango::DevUChar, mxUINT8_CLASS,
-                 "uint8", "1-by-n char");
-VELMORA_SEQUENCE(Tango::DEVVAR_SHORTARRAY, Kind::kNumbers, DevVarShortArray, Tango::DevShort,
-                 mxINT16_CLASS, "int16", "1-by-n int16");
-VELMORA_SEQUENCE(Tango::DEVVAR_LONGARRAY, Kind::kNumbers, DevVarLongArray, Tango::DevLong, mxINT32_CLASS,
-                 "int32", "1-by-n int32");
-VELMORA_SEQUENCE(Tango::DEVVAR_FLOATARRAY, Kind::kNumbers, DevVarFloatArray, Tango::DevFloat,
-                 mxSINGLE_CLASS, "single", "1-by-n single");
-VELMORA_SEQUENCE(Tango::DEVVAR_DOUBLEARRAY, Kind::kNumbers, DevVarDoubleArray, Tango::DevDouble,
-                 mxDOUBLE_CLASS, "double", "1-by-n double");
-VELMORA_SEQUENCE(Tango::DEVVAR_USHORTARRAY, Kind::kNumbers, DevVarUShortArray, Tango::DevUShort,
-                 mxUINT16_CLASS, "uint16", "1-by-n uint16");
-VELMORA_SEQUENCE(Tango::DEVVAR_ULONGARRAY, Kind::kNumbers, DevVarULongArray, Tango::DevULong,
-                 mxUINT32_CLASS, "uint32", "1-by-n uint32");
-#undef VELMORA_SEQUENCE
+// The compound types: a number part of the trait's class, and a string part.
+#define VELMORA_TRAIT_Compound(CODE, SEQ, NUMBERS, FIELD, MEMBER, CLASS_NAME, EXPECTED)                 \
+  template <> struct Trait<CODE> {                                                                    \
+    static constexpr Kind kKind = Kind::kCompound;                                                    \
+    using Sequence = Tango::SEQ;                                                                      \
+    using Numbers = Trait<NUMBERS>;                                                                   \
+    static constexpr const char* kNumberField = FIELD;                                                \
+    static constexpr const char* kTangoName = #SEQ;                                                   \
+    static constexpr const char* kStructExpected = EXPECTED;                                          \
+    static typename Numbers::Sequence& numbers(Sequence& s) { return s.MEMBER; }                     \
+    static const typename Numbers::Sequence& numbers(const Sequence& s) { return s.MEMBER; }         \
+    VELMORA_SHAPE_TEXTS("struct[" FIELD ": 1-by-n " CLASS_NAME ",  svalue: " VELMORA_CELL_OF_TEXTS "]", \
+                        "struct[" FIELD ": 1-by-n " CLASS_NAME ",  svalue: " VELMORA_CELL_OF_TEXTS "]"); \
+  };
 
-#define VELMORA_CELL_OF_TEXTS "1-by-n cell{1-by-n char}"
+#define VELMORA_TRAIT_UNSUPPORTED_ARGIN(CODE, KIND, NAME, IN, OUT)                   \
+  template <> struct Trait<CODE> {                                                 \
+    static constexpr Kind kKind = KIND;                                            \
+    static constexpr const char* kUnsupportedArgin = "unsupported argin type (" NAME ")"; \
+    static constexpr const char* kTangoName = NAME;                                \
+    VELMORA_SHAPE_TEXTS(IN, OUT);                                                  \
+  };
+#define VELMORA_TRAIT_State(CODE, ...) VELMORA_TRAIT_UNSUPPORTED_ARGIN(CODE, Kind::kState, __VA_ARGS__)
+#define VELMORA_TRAIT_ConstString(CODE, ...) VELMORA_TRAIT_UNSUPPORTED_ARGIN(CODE, Kind::kConstString, __VA_ARGS__)
 
-template <> struct Trait<Tango::DEVVAR_STRINGARRAY> {
-  static constexpr Kind kKind = Kind::kStrings;
-  static constexpr const char* kTangoName = "DevVarStringArray";
-  VELMORA_SHAPE_TEXTS(VELMORA_CELL_OF_TEXTS, VELMORA_CELL_OF_TEXTS);
-};
-
-// The two compound types: a number part of the trait's class, and a string part.
-
-template <> struct Trait<Tango::DEVVAR_LONGSTRINGARRAY> {
-  static constexpr Kind kKind = Kind::kCompound;
-  using Sequence = Tango::DevVarLongStringArray;
-  using Numbers = Trait<Tango::DEVVAR_LONGARRAY>;
-  static constexpr const char* kNumberField = "lvalue";
-  static constexpr const char* kTangoName = "DevVarLongStringArray";
-  static constexpr const char* kStructExpected = "1-by-1 struct array expected";
-  static Tango::DevVarLongArray& numbers(Sequence& s) { return s.lvalue; }
-  static const Tango::DevVarLongArray& numbers(const Sequence& s) { return s.lvalue; }
-  VELMORA_SHAPE_TEXTS("struct[lvalue: 1-by-n int32,  svalue: " VELMORA_CELL_OF_TEXTS "]",
-                      "struct[lvalue: 1-by-n int32,  svalue: " VELMORA_CELL_OF_TEXTS "]");
-};
-// Its refusal text is not the long one's ("1x1"): MATLAB code may compare them, so it stays.
-template <> struct Trait<Tango::DEVVAR_DOUBLESTRINGARRAY> {
-  static constexpr Kind kKind = Kind::kCompound;
-  using Sequence = Tango::DevVarDoubleStringArray;
-  using Numbers = Trait<Tango::DEVVAR_DOUBLEARRAY>;
-  static constexpr const char* kNumberField = "dvalue";
-  static constexpr const char* kTangoName = "DevVarDoubleStringArray";
-  static constexpr const char* kStructExpected = "1x1 struct array expected";
-  static Tango::DevVarDoubleArray& numbers(Sequence& s) { return s.dvalue; }
-  static const Tango::DevVarDoubleArray& numbers(const Sequence& s) { return s.dvalue; }
-  VELMORA_SHAPE_TEXTS("struct[dvalue: 1-by-n double,  svalue: " VELMORA_CELL_OF_TEXTS "]",
-                      "struct[dvalue: 1-by-n double,  svalue: " VELMORA_CELL_OF_TEXTS "]");
-};
-
-template <> struct Trait<Tango::DEV_STATE> {
-  static constexpr Kind kKind = Kind::kState;
-  static constexpr const char* kUnsupportedArgin = "unsupported argin type (DEV_STATE)";
-  VELMORA_SHAPE_TEXTS("1-by-n char", "1-by-n char");
-};
-
-template <> struct Trait<Tango::CONST_DEV_STRING> {
-  static constexpr Kind kKind = Kind::kConstString;
-  static constexpr const char* kUnsupportedArgin = "unsupported argin type (CONST_DEV_STRING)";
-  VELMORA_SHAPE_TEXTS("not supported", "not supported");
-};
+#define VELMORA_DEFINE_TRAIT(CODE, KIND, ...) VELMORA_TRAIT_##KIND(CODE, __VA_ARGS__)
+VELMORA_COMMAND_TYPES(VELMORA_DEFINE_TRAIT)
+#undef VELMORA_DEFINE_TRAIT
 
 // Every code without a row above (64-bit integers and later types).
 struct NoTrait {
   static constexpr Kind kKind = Kind::kNone;
+  static constexpr const char* kTangoName = "unknown type";
   VELMORA_SHAPE_TEXTS("not supported", "not supported");
 };
 
@@ -165,29 +178,9 @@ struct NoTrait {
 template <class F>
 decltype(auto) visit(long code, F&& f) {
   switch (code) {
-#define VELMORA_VISIT(CODE) \
-  case CODE: return f(Trait<CODE>{})
-    VELMORA_VISIT(Tango::DEV_VOID);
-    VELMORA_VISIT(Tango::DEV_BOOLEAN);
-    VELMORA_VISIT(Tango::DEV_SHORT);
-    VELMORA_VISIT(Tango::DEV_LONG);
-    VELMORA_VISIT(Tango::DEV_FLOAT);
-    VELMORA_VISIT(Tango::DEV_DOUBLE);
-    VELMORA_VISIT(Tango::DEV_USHORT);
-    VELMORA_VISIT(Tango::DEV_ULONG);
-    VELMORA_VISIT(Tango::DEV_STRING);
-    VELMORA_VISIT(Tango::DEVVAR_CHARARRAY);
-    VELMORA_VISIT(Tango::DEVVAR_SHORTARRAY);
-    VELMORA_VISIT(Tango::DEVVAR_LONGARRAY);
-    VELMORA_VISIT(Tango::DEVVAR_FLOATARRAY);
-    VELMORA_VISIT(Tango::DEVVAR_DOUBLEARRAY);
-    VELMORA_VISIT(Tango::DEVVAR_USHORTARRAY);
-    VELMORA_VISIT(Tango::DEVVAR_ULONGARRAY);
-    VELMORA_VISIT(Tango::DEVVAR_STRINGARRAY);
-    VELMORA_VISIT(Tango::DEVVAR_LONGSTRINGARRAY);
-    VELMORA_VISIT(Tango::DEVVAR_DOUBLESTRINGARRAY);
-    VELMORA_VISIT(Tango::DEV_STATE);
-    VELMORA_VISIT(Tango::CONST_DEV_STRING);
+#define VELMORA_VISIT(CODE, ...) \
+  case CODE: return f(Trait<CODE>{});
+    VELMORA_COMMAND_TYPES(VELMORA_VISIT)
 #undef VELMORA_VISIT
     default: return f(NoTrait{});
   }
@@ -199,25 +192,32 @@ decltype(auto) visit(long code, F&& f) {
 // a list and never written. The shape texts describe the value read, by data format.
 enum class AttrKind { kNone, kNumbers, kTexts };
 
+// ROW(code, kind, ...): Numbers (sequence, class name), Texts (scalar, spectrum, image shapes).
+#define VELMORA_ATTRIBUTE_TYPES(ROW)                          \
+  ROW(Tango::DEV_SHORT, Numbers, DevVarShortArray, "int16")   \
+  ROW(Tango::DEV_LONG, Numbers, DevVarLongArray, "int32")     \
+  ROW(Tango::DEV_DOUBLE, Numbers, DevVarDoubleArray, "double") \
+  ROW(Tango::DEV_STRING, Texts, "1-by-n char", VELMORA_CELL_OF_TEXTS, "m-by-n cell{1-by-n char}")
+
 template <int Code> struct AttrTrait;
-#define VELMORA_ATTR_NUMBERS(CODE, SEQ, CLASS_NAME)                                                   \
+
+#define VELMORA_ATTR_Numbers(CODE, SEQ, CLASS_NAME)                                                   \
   template <> struct AttrTrait<CODE> {                                                               \
     static constexpr AttrKind kKind = AttrKind::kNumbers;                                             \
     using Sequence = Tango::SEQ;                                                                     \
     using Scalar = Trait<CODE>;                                                                      \
     static constexpr const char* kShapes[3] = {"1-by-1 " CLASS_NAME, "1-by-n " CLASS_NAME,            \
                                                "m-by-n " CLASS_NAME};                                \
-  }
-VELMORA_ATTR_NUMBERS(Tango::DEV_SHORT, DevVarShortArray, "int16");
-VELMORA_ATTR_NUMBERS(Tango::DEV_LONG, DevVarLongArray, "int32");
-VELMORA_ATTR_NUMBERS(Tango::DEV_DOUBLE, DevVarDoubleArray, "double");
-#undef VELMORA_ATTR_NUMBERS
+  };
+#define VELMORA_ATTR_Texts(CODE, SCALAR, SPECTRUM, IMAGE)                       \
+  template <> struct AttrTrait<CODE> {                                         \
+    static constexpr AttrKind kKind = AttrKind::kTexts;                         \
+    static constexpr const char* kShapes[3] = {SCALAR, SPECTRUM, IMAGE};        \
+  };
 
-template <> struct AttrTrait<Tango::DEV_STRING> {
-  static constexpr AttrKind kKind = AttrKind::kTexts;
-  static constexpr const char* kShapes[3] = {"1-by-n char", VELMORA_CELL_OF_TEXTS,
-                                             "m-by-n cell{1-by-n char}"};
-};
+#define VELMORA_DEFINE_ATTR_TRAIT(CODE, KIND, ...) VELMORA_ATTR_##KIND(CODE, __VA_ARGS__)
+VELMORA_ATTRIBUTE_TYPES(VELMORA_DEFINE_ATTR_TRAIT)
+#undef VELMORA_DEFINE_ATTR_TRAIT
 
 struct NoAttrTrait {
   static constexpr AttrKind kKind = AttrKind::kNone;
@@ -227,16 +227,13 @@ struct NoAttrTrait {
 template <class F>
 decltype(auto) visit_attribute(long type, F&& f) {
   switch (type) {
-    case Tango::DEV_SHORT: return f(AttrTrait<Tango::DEV_SHORT>{});
-    case Tango::DEV_LONG: return f(AttrTrait<Tango::DEV_LONG>{});
-    case Tango::DEV_DOUBLE: return f(AttrTrait<Tango::DEV_DOUBLE>{});
-    case Tango::DEV_STRING: return f(AttrTrait<Tango::DEV_STRING>{});
+#define VELMORA_VISIT_ATTRIBUTE(CODE, ...) \
+  case CODE: return f(AttrTrait<CODE>{});
+    VELMORA_ATTRIBUTE_TYPES(VELMORA_VISIT_ATTRIBUTE)
+#undef VELMORA_VISIT_ATTRIBUTE
     default: return f(NoAttrTrait{});
   }
 }
-
-#undef VELMORA_CELL_OF_TEXTS
-#undef VELMORA_SHAPE_TEXTS
 
 }  // namespace traits
 

@@ -1,12 +1,13 @@
 #include "gateway/MexFile.h"
 
-#include "gateway/MexUtils.h"
+#include "call/MexUtils.h"
 #include "operations/Velmora.h"
+#include "platform/Arrays.h"
 #include "platform/mex_owner.h"
 
 int MexFile::initialized = 0;
 const char* const MexFile::kMEX_VERSION = "1.1.0";
-MexArgs MexFile::args;
+MexArgs& MexFile::args = MexArgs::current();
 
 namespace {
 
@@ -60,7 +61,8 @@ void dispatch(int tag) {
     unknown_tag();
     return;
   }
-  (Velmora::instance()->*lk_handlers.at[tag - kFirstTag])();
+  // A handler that fails has written why; the default output is stored here, for every one of them.
+  if ((Velmora::instance()->*lk_handlers.at[tag - kFirstTag])() == kError) store_default_output();
 }
 
 }  // namespace
@@ -90,7 +92,7 @@ void MexFile::cleanup() {
 }
 
 void MexFile::version() {
-  mxArray* version = mxCreateString(kMEX_VERSION);
+  mxArray* version = Arrays::text(kMEX_VERSION);
   if (version == nullptr) {
     MexUtils::instance()->set_error("out of memory", "mxCreateString failed", "MexFile::version",
                                     Tango::ERR);

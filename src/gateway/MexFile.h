@@ -1,10 +1,11 @@
 #ifndef VELMORA_GATEWAY_MEXFILE_H
 #define VELMORA_GATEWAY_MEXFILE_H
 
-#include "gateway/MexArgs.h"
-#include "gateway/Status.h"
+#include "call/MexArgs.h"
+#include "call/Status.h"
 
-// Life cycle of the MEX file and dispatch of the command tag. Static members only.
+// The entry: life cycle of the MEX file and dispatch of the command tag. Static members only. It
+// stands on the call state (MexArgs, MexUtils), as the operations do.
 class MexFile {
  public:
   static int init();
@@ -16,7 +17,8 @@ class MexFile {
 
   static int initialized;
   static const char* const kMEX_VERSION;
-  static MexArgs args;
+  // The call in progress (MexArgs::current(), which the operations read).
+  static MexArgs& args;
 
   MexFile() = delete;
 };

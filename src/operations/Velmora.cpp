@@ -2,6 +2,7 @@
 
 #include "conversion/DataAdapter.h"
 #include "operations/HandlerFrame.h"
+#include "platform/Arrays.h"
 #include "registry/DevRepository.h"
 
 Velmora* Velmora::instance_ = nullptr;
@@ -30,26 +31,21 @@ void Velmora::cleanup() {
 
 int Velmora::tango_version() {
   HandlerFrame frame("tango_version");
-  ArrayPtr version(mxCreateString("2.1.1"));
+  ArrayPtr version(Arrays::text("2.1.1"));
   if (!version) return frame.out_of_memory("mxCreateString");
   return frame.done(std::move(version));
 }
 
 int Velmora::open_device() {
   HandlerFrame frame("open_device");
-  if (!frame.read_device()) return frame.fail();
-  if (frame.find_device([&] { return "failed to open device " + frame.device_name(); }) == nullptr)
-    return frame.fail();
-  return kNoError;
+  return frame.open([&] { return "failed to open device " + frame.device_name(); }) != nullptr ? kNoError : kError;
 }
 
 int Velmora::close_device() {
   HandlerFrame frame("close_device");
-  if (!frame.read_device()) return frame.fail();
+  if (!frame.read_device()) return kError;
   // Closing a device that was never opened is silent: there is nothing left to release.
-  if (DevRepository::instance()->remove_device(frame.device_name()) != kNoError) {
-    frame.push("device not found", "failed to close device " + frame.device_name());
-    return frame.fail();
-  }
+  if (DevRepository::instance()->remove_device(frame.device_name()) != kNoError)
+    return frame.fail("device not found", "failed to close device " + frame.device_name());
   return kNoError;
 }

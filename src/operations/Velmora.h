@@ -1,7 +1,7 @@
 #ifndef VELMORA_OPERATIONS_VELMORA_H
 #define VELMORA_OPERATIONS_VELMORA_H
 
-#include "gateway/Status.h"
+#include "call/Status.h"
 
 // Every handler of the operations object with its command tag, grouped as the source files are.
 // Velmora declares one member per entry and the dispatcher builds its table from the same list, so a

@@ -34,19 +34,6 @@ void keep_fixed(Tango::AttributeInfo& sent, const Tango::AttributeInfo& current)
   sent.disp_level = current.disp_level;
 }
 
-// Texts of a cell row into `out`, with the entries tags 15 and 16 share for what is not text.
-bool cell_texts(HandlerFrame& frame, const mxArray* cells, std::vector<std::string>& out) {
-  const size_t n = mxGetN(cells);
-  out.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const mxArray* cell = mxGetCell(cells, i);
-    if (cell == nullptr) return frame.refuse("internal error", "unexpected NULL cell");
-    if (!mxIsChar(cell)) return frame.refuse("internal error", "unexpected cell content (string expected)");
-    if (!frame.read_text(cell, "cell", out[i])) return false;
-  }
-  return true;
-}
-
 // Element i of the input into `c`: the eleven texts, then the optional extensions.
 bool read_config(HandlerFrame& frame, const mxArray* list, size_t i, Tango::AttributeInfo& c) {
   for (int f = 0; f < static_cast<int>(sizeof lk_text_fields / sizeof lk_text_fields[0]); ++f) {
@@ -56,34 +43,35 @@ bool read_config(HandlerFrame& frame, const mxArray* list, size_t i, Tango::Attr
   if (extensions == nullptr || mxGetN(extensions) == 0) return true;
   if (!mxIsCell(extensions) || mxGetM(extensions) != 1)
     return frame.refuse("invalid argin specified", "1-by-n cell array expected for field 'extensions'");
-  return cell_texts(frame, extensions, c.extensions);
+  return frame.read_texts(extensions, InputTexts::Cells::kTexts, c.extensions);
+}
+
+// The 1-by-n list at position 2 (a cell or struct array, `cls`).
+const mxArray* read_list(HandlerFrame& frame, mxClassID cls) {
+  return frame.read_row(2, cls, "invalid attribute list specified (wrong type or dims)");
 }
 
 }  // namespace
 
 int Velmora::get_attr_config() {
   HandlerFrame frame("get_attr_config");
-  if (!frame.read_device()) return frame.fail();
-  const mxArray* list = frame.read_row(2, mxCELL_CLASS, "invalid attribute list specified (wrong type or dims)");
-  if (list == nullptr) return frame.fail();
-  DeviceDesc* desc = frame.find_device("com. error");
-  if (desc == nullptr) return frame.fail();
+  const mxArray* list = nullptr;
+  DeviceDesc* desc = frame.open_after([&] { return (list = read_list(frame, mxCELL_CLASS)) != nullptr; });
+  if (desc == nullptr) return kError;
   std::vector<std::string> names;
-  if (!cell_texts(frame, list, names)) return kError;
+  if (!frame.read_texts(list, InputTexts::Cells::kTexts, names)) return kError;
 
   std::unique_ptr<Tango::AttributeInfoList> configs;
-  if (!frame.call([&] { configs.reset(desc->proxy()->get_attribute_config(names)); })) return frame.fail();
+  if (!frame.call([&] { configs.reset(desc->proxy()->get_attribute_config(names)); })) return kError;
   if (!configs) return frame.fail("internal error", "get_attribute_config failed");
   return frame.give(*configs);
 }
 
 int Velmora::set_attr_config() {
   HandlerFrame frame("set_attr_config");
-  if (!frame.read_device()) return frame.fail();
-  const mxArray* list = frame.read_row(2, mxSTRUCT_CLASS, "invalid attribute list specified (wrong type or dims)");
-  if (list == nullptr) return frame.fail();
-  DeviceDesc* desc = frame.find_device("com. error");
-  if (desc == nullptr) return frame.fail();
+  const mxArray* list = nullptr;
+  DeviceDesc* desc = frame.open_after([&] { return (list = read_list(frame, mxSTRUCT_CLASS)) != nullptr; });
+  if (desc == nullptr) return kError;
 
   // Every element is checked before anything is sent: one refusal leaves the device untouched.
   const size_t n = mxGetN(list);
@@ -105,6 +93,6 @@ int Velmora::set_attr_config() {
         }
         desc->proxy()->set_attribute_config(configs);
       }))
-    return frame.fail();
+    return kError;
   return kNoError;
 }

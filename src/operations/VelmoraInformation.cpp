@@ -55,9 +55,8 @@ int Velmora::black_box() {
   HandlerFrame frame("black_box");
   int n = 0;
   // The count is checked before the device is contacted; the device itself refuses 0 or less.
-  if (!frame.read_device() || !frame.read_int(2, n)) return frame.fail();
-  DeviceDesc* desc = frame.find_device("com. error");
-  if (desc == nullptr) return frame.fail();
+  DeviceDesc* desc = frame.open_after([&] { return frame.read_int(2, n); });
+  if (desc == nullptr) return kError;
   return frame.answer([&] {
     std::unique_ptr<std::vector<std::string>> list(desc->proxy()->black_box(n));
     return list ? std::move(*list) : std::vector<std::string>();

@@ -23,8 +23,7 @@ int ask_about(const char* word, Call&& tango_call) {
 template <class Call>
 int change(HandlerFrame& frame, DeviceDesc* desc, Call&& tango_call) {
   if (desc == nullptr) return kError;
-  if (!frame.call([&] { tango_call(*desc->proxy()); })) return frame.fail();
-  return kNoError;
+  return frame.call([&] { tango_call(*desc->proxy()); }) ? kNoError : kError;
 }
 
 template <class Call>
@@ -51,7 +50,7 @@ int Velmora::polling_status() {
   DeviceDesc* desc = frame.open();
   if (desc == nullptr) return kError;
   std::unique_ptr<std::vector<std::string>> texts;
-  if (!frame.call([&] { texts.reset(desc->proxy()->polling_status()); })) return frame.fail();
+  if (!frame.call([&] { texts.reset(desc->proxy()->polling_status()); })) return kError;
   if (!texts) return frame.fail("internal error", "polling_status failed");
   return frame.give(PollingStatus{std::move(*texts)});
 }

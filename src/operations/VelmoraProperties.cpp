@@ -8,26 +8,11 @@
 
 namespace {
 
+using Cells = InputTexts::Cells;
+
 const char* const kName = "invalid property name specified (wrong type or dims)";
 const char* const kList = "invalid property list specified (wrong type or dims)";
 const char* const kValues = "invalid property value(s) specified (wrong type or dims)";
-
-// The text of one cell into `out`; with `rows_checked`, only a one-row char array is taken.
-bool cell_text(HandlerFrame& frame, const mxArray* cells, size_t i, bool rows_checked, std::string& out) {
-  const mxArray* cell = mxGetCell(cells, i);
-  if (cell == nullptr) return frame.refuse("internal error", "mxGetCell failed");
-  if (rows_checked && (!mxIsChar(cell) || mxGetM(cell) != 1))
-    return frame.refuse("invalid argin specified", "unexpected cell content (1-by-n char array expected)");
-  return frame.read_text(cell, "cell", out);
-}
-
-// The texts of a cell row: names (one-row char arrays) or values (whatever has a text).
-bool cell_texts(HandlerFrame& frame, const mxArray* cells, bool rows_checked, std::vector<std::string>& out) {
-  out.resize(mxGetN(cells));
-  for (size_t i = 0; i < out.size(); ++i)
-    if (!cell_text(frame, cells, i, rows_checked, out[i])) return false;
-  return true;
-}
 
 // The property name at position 2, refused as a property name.
 bool read_name(HandlerFrame& frame, std::string& name) {
@@ -36,17 +21,15 @@ bool read_name(HandlerFrame& frame, std::string& name) {
   return false;
 }
 
-// The common opening after the inputs are fetched: the device.
-DeviceDesc* device_of(HandlerFrame& frame) {
-  DeviceDesc* desc = frame.find_device("com. error");
-  if (desc == nullptr) frame.fail();
-  return desc;
+// The 1-by-n list at `pos` (`cls`: a cell or struct array), refused with `refusal`.
+auto read_row(HandlerFrame& frame, int pos, mxClassID cls, const char* refusal, const mxArray*& row) {
+  return [&frame, pos, cls, refusal, &row] { return (row = frame.read_row(pos, cls, refusal)) != nullptr; };
 }
 
 // The properties named in `names` as the result.
 int give_properties(HandlerFrame& frame, DeviceDesc* desc, std::vector<std::string>& names) {
   Tango::DbData data;
-  if (!frame.call_as("get_property", [&] { desc->proxy()->get_property(names, data); })) return frame.fail();
+  if (!frame.call_as("get_property", [&] { desc->proxy()->get_property(names, data); })) return kError;
   return frame.give(data);
 }
 
@@ -60,7 +43,7 @@ bool read_datum(HandlerFrame& frame, const mxArray* list, size_t i, Tango::DbDat
   if (!mxIsCell(values) || mxGetM(values) != 1 || mxGetN(values) == 0)
     return frame.refuse("invalid argin specified", "1-by-n cell array expected for field 'value'");
   std::vector<std::string> texts;
-  if (!cell_texts(frame, values, false, texts)) return false;
+  if (!frame.read_texts(values, Cells::kValues, texts)) return false;
   datum << texts;
   data.push_back(datum);
   return true;
@@ -70,10 +53,8 @@ bool read_datum(HandlerFrame& frame, const mxArray* list, size_t i, Tango::DbDat
 
 int Velmora::get_property() {
   HandlerFrame frame("get_property");
-  if (!frame.read_device()) return frame.fail();
-  const mxArray* name = frame.read_row(2, mxCHAR_CLASS, kName);
-  if (name == nullptr) return frame.fail();
-  DeviceDesc* desc = device_of(frame);
+  const mxArray* name = nullptr;
+  DeviceDesc* desc = frame.open_after(read_row(frame, 2, mxCHAR_CLASS, kName, name));
   if (desc == nullptr) return kError;
   std::vector<std::string> names(1);
   if (!frame.read_text(name, "char array", names[0])) return kError;
@@ -82,66 +63,54 @@ int Velmora::get_property() {
 
 int Velmora::get_properties() {
   HandlerFrame frame("get_properties");
-  if (!frame.read_device()) return frame.fail();
-  const mxArray* list = frame.read_row(2, mxCELL_CLASS, kList);
-  if (list == nullptr) return frame.fail();
-  DeviceDesc* desc = device_of(frame);
+  const mxArray* list = nullptr;
+  DeviceDesc* desc = frame.open_after(read_row(frame, 2, mxCELL_CLASS, kList, list));
   if (desc == nullptr) return kError;
   std::vector<std::string> names;
-  if (!cell_texts(frame, list, true, names)) return kError;
+  if (!frame.read_texts(list, Cells::kNames, names)) return kError;
   return give_properties(frame, desc, names);
 }
 
 int Velmora::put_property() {
   HandlerFrame frame("put_property");
   std::string name;
-  if (!frame.read_device() || !read_name(frame, name)) return frame.fail();
-  const mxArray* values = frame.read_row(3, mxCELL_CLASS, kValues);
-  if (values == nullptr) return frame.fail();
-  DeviceDesc* desc = device_of(frame);
+  const mxArray* values = nullptr;
+  DeviceDesc* desc = frame.open_after(
+      [&] { return read_name(frame, name) && read_row(frame, 3, mxCELL_CLASS, kValues, values)(); });
   if (desc == nullptr) return kError;
   std::vector<std::string> texts;
-  if (!cell_texts(frame, values, false, texts)) return kError;
+  if (!frame.read_texts(values, Cells::kValues, texts)) return kError;
   Tango::DbData data(1, Tango::DbDatum(name));
   data[0] << texts;
-  if (!frame.call_as("put_property", [&] { desc->proxy()->put_property(data); })) return frame.fail();
-  return kNoError;
+  return frame.call_as("put_property", [&] { desc->proxy()->put_property(data); }) ? kNoError : kError;
 }
 
 int Velmora::put_properties() {
   HandlerFrame frame("put_properties");
-  if (!frame.read_device()) return frame.fail();
-  const mxArray* list = frame.read_row(2, mxSTRUCT_CLASS, kList);
-  if (list == nullptr) return frame.fail();
-  DeviceDesc* desc = device_of(frame);
+  const mxArray* list = nullptr;
+  DeviceDesc* desc = frame.open_after(read_row(frame, 2, mxSTRUCT_CLASS, kList, list));
   if (desc == nullptr) return kError;
   // Every element is read before anything is sent: one refusal writes nothing.
   Tango::DbData data;
   for (size_t i = 0; i < mxGetN(list); ++i)
     if (!read_datum(frame, list, i, data)) return kError;
-  if (!frame.call_as("put_property", [&] { desc->proxy()->put_property(data); })) return frame.fail();
-  return kNoError;
+  return frame.call_as("put_property", [&] { desc->proxy()->put_property(data); }) ? kNoError : kError;
 }
 
 int Velmora::del_property() {
   HandlerFrame frame("del_property");
   std::string name;
-  if (!frame.read_device() || !read_name(frame, name)) return frame.fail();
-  DeviceDesc* desc = device_of(frame);
+  DeviceDesc* desc = frame.open_after([&] { return read_name(frame, name); });
   if (desc == nullptr) return kError;
-  if (!frame.call_as("delete_property", [&] { desc->proxy()->delete_property(name); })) return frame.fail();
-  return kNoError;
+  return frame.call_as("delete_property", [&] { desc->proxy()->delete_property(name); }) ? kNoError : kError;
 }
 
 int Velmora::del_properties() {
   HandlerFrame frame("del_properties");
-  if (!frame.read_device()) return frame.fail();
-  const mxArray* list = frame.read_row(2, mxCELL_CLASS, kList);
-  if (list == nullptr) return frame.fail();
-  DeviceDesc* desc = device_of(frame);
+  const mxArray* list = nullptr;
+  DeviceDesc* desc = frame.open_after(read_row(frame, 2, mxCELL_CLASS, kList, list));
   if (desc == nullptr) return kError;
   std::vector<std::string> names;
-  if (!cell_texts(frame, list, true, names)) return kError;
-  if (!frame.call_as("delete_property", [&] { desc->proxy()->delete_property(names); })) return frame.fail();
-  return kNoError;
+  if (!frame.read_texts(list, Cells::kNames, names)) return kError;
+  return frame.call_as("delete_property", [&] { desc->proxy()->delete_property(names); }) ? kNoError : kError;
 }

@@ -21,17 +21,36 @@ int source_of(std::string text) {
   return -1;
 }
 
+// The source number of what is at position 2: a number in (-1, 3) truncated, or a source word.
+bool read_source(HandlerFrame& frame, int& source) {
+  const mxArray* given = frame.read_array(2, -1, -1, -1);
+  if (given == nullptr) return false;
+  if (InputShape::is_scalar(given, mxDOUBLE_CLASS)) {
+    // Truncated toward zero, so -0.5 is 0 and 2.9 is 2; the comparison also refuses NaN and
+    // infinities, whose conversion to int would be undefined.
+    const double v = *mxGetPr(given);
+    if (!(v > -1.0 && v < 3.0)) return frame.refuse("invalid argin specified", "invalid source specified");
+    source = static_cast<int>(v);
+    return true;
+  }
+  if (!mxIsChar(given) || mxGetM(given) != 1)
+    return frame.refuse("invalid argin specified", "1-by-1 double or 1-by-n char array expected");
+  std::string text;
+  if (!frame.read_text(given, "char array", text)) return false;
+  source = source_of(text);
+  if (source >= 0) return true;
+  return frame.refuse("invalid argin specified", "invalid source specified ('Device', 'Cache' or 'Cache-Device' allowed)");
+}
+
 }  // namespace
 
 int Velmora::set_timeout() {
   HandlerFrame frame("set_timeout");
   int millis = 0;
   // 0 and negative values go to the library unchanged: it stores them as they are.
-  if (!frame.read_device() || !frame.read_int(2, millis)) return frame.fail();
-  DeviceDesc* desc = frame.find_device("com. error");
-  if (desc == nullptr) return frame.fail();
-  if (!frame.call([&] { desc->proxy()->set_timeout_millis(millis); })) return frame.fail();
-  return kNoError;
+  DeviceDesc* desc = frame.open_after([&] { return frame.read_int(2, millis); });
+  if (desc == nullptr) return kError;
+  return frame.call([&] { desc->proxy()->set_timeout_millis(millis); }) ? kNoError : kError;
 }
 
 int Velmora::get_timeout() {
@@ -40,32 +59,11 @@ int Velmora::get_timeout() {
 
 int Velmora::set_source() {
   HandlerFrame frame("set_source");
-  if (!frame.read_device()) return frame.fail();
-  // The source is checked whole before the device is looked up.
-  const mxArray* given = frame.read_array(2, -1, -1, -1);
-  if (given == nullptr) return frame.fail();
   int source = -1;
-  if (InputShape::is_scalar(given, mxDOUBLE_CLASS)) {
-    // Truncated toward zero, so -0.5 is 0 and 2.9 is 2; the comparison also refuses NaN and
-    // infinities, whose conversion to int would be undefined.
-    const double v = *mxGetPr(given);
-    if (!(v > -1.0 && v < 3.0)) return frame.fail("invalid argin specified", "invalid source specified");
-    source = static_cast<int>(v);
-  } else if (mxIsChar(given) && mxGetM(given) == 1) {
-    std::string text;
-    if (!frame.read_text(given, "char array", text)) return kError;
-    source = source_of(text);
-    if (source < 0)
-      return frame.fail("invalid argin specified",
-                        "invalid source specified ('Device', 'Cache' or 'Cache-Device' allowed)");
-  } else {
-    return frame.fail("invalid argin specified", "1-by-1 double or 1-by-n char array expected");
-  }
-  DeviceDesc* desc = frame.find_device("com. error");
-  if (desc == nullptr) return frame.fail();
-  if (!frame.call([&] { desc->proxy()->set_source(static_cast<Tango::DevSource>(source)); }))
-    return frame.fail();
-  return kNoError;
+  // The source is checked whole before the device is looked up.
+  DeviceDesc* desc = frame.open_after([&] { return read_source(frame, source); });
+  if (desc == nullptr) return kError;
+  return frame.call([&] { desc->proxy()->set_source(static_cast<Tango::DevSource>(source)); }) ? kNoError : kError;
 }
 
 int Velmora::get_source() {

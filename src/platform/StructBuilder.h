@@ -4,21 +4,22 @@
 //   const char* const lk_fields[] = {"value", "name"};
 //   StructBuilder s(1, lk_fields);
 //   if (!s) ...                                            // mxCreateStructArray failed
-//   if (!s.set(0, 0, new_double(v), "mxCreateDoubleMatrix")) ... s.failed_creation() ...
-//   s.set_unchecked(0, 1, mxCreateString(name));           // a lost value leaves the field empty
+//   if (!s.set(0, 0, Arrays::real(v), "mxCreateDoubleMatrix")) ... s.failed_creation() ...
+//   s.set_unchecked(0, 1, Arrays::text(name));             // a lost value leaves the field empty
 //   s.fields(0) << a << b;                                 // fields 0, 1, ... unchecked, in order
 #ifndef VELMORA_PLATFORM_STRUCTBUILDER_H
 #define VELMORA_PLATFORM_STRUCTBUILDER_H
 
 #include <cstddef>
 
+#include "platform/Arrays.h"
 #include "platform/mex_owner.h"
 
 class StructBuilder {
  public:
   template <size_t N>
   StructBuilder(size_t n, const char* const (&fields)[N])
-      : array_(new_structs(n, static_cast<int>(N), fields)), field_count_(static_cast<int>(N)) {}
+      : array_(Arrays::structs(n, static_cast<int>(N), fields)), field_count_(static_cast<int>(N)) {}
 
   explicit operator bool() const { return static_cast<bool>(array_); }
   mxArray* get() const { return array_.get(); }
@@ -31,8 +32,17 @@ class StructBuilder {
       failed_ = creation;
       return false;
     }
+    if (field < 0) {  // a name the layout does not have: a fault of ours, never stored blind
+      mxDestroyArray(value);
+      failed_ = "mxSetFieldByNumber";
+      return false;
+    }
     mxSetFieldByNumber(array_.get(), i, field, value);
     return true;
+  }
+  // The same by the field's name, for records whose layouts name their fields differently.
+  bool set(size_t i, const char* field, mxArray* value, const char* creation) {
+    return set(i, mxGetFieldNumber(array_.get(), field), value, creation);
   }
   // Where only the struct array itself is checked: a value that could not be made leaves its field
   // empty.
@@ -42,7 +52,7 @@ class StructBuilder {
 
   // Element i's fields from `first` on, each value stored (unchecked) as soon as it is made, so that
   // none is left without an owner if making the next one fails:
-  //   s.fields(i) << mxCreateString(name) << new_double(v);
+  //   s.fields(i) << Arrays::text(name) << Arrays::real(v);
   class Fields {
    public:
     Fields(StructBuilder& s, size_t i, int first) : s_(s), i_(i), f_(first) {}

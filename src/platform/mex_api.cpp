@@ -55,27 +55,11 @@ mxArray* make_logical(mxArray* array) {
 }  // namespace platform
 // In octave_values.cpp, which sees Octave's C++ side.
 extern "C" {
-void* velmora_octave_value(size_t m, size_t n, int cls, void** data);
 void velmora_octave_output(void* array);
 void velmora_octave_call_begins();
 }
 namespace platform {
-
-namespace {
-// Below this many elements the copy on return costs less than making an Octave value.
-constexpr size_t kOctaveValueFrom = 4096;
-}  // namespace
 #endif
-
-mxArray* new_unfilled(size_t m, size_t n, mxClassID cls) {
-#if defined(VELMORA_HOST_OCTAVE)
-  if (m * n >= kOctaveValueFrom) {
-    void* data = nullptr;
-    if (void* value = velmora_octave_value(m, n, static_cast<int>(cls), &data)) return static_cast<mxArray*>(value);
-  }
-#endif
-  return mxCreateUninitNumericMatrix(m, n, cls, mxREAL);
-}
 
 void begin_call(int nrhs, const mxArray** prhs) {
 #if defined(VELMORA_HOST_OCTAVE)

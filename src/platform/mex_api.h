@@ -22,13 +22,8 @@ void set_name(mxArray* array, const char* name);
 // `array`. Returns null (and leaves `array` alone) when the new array cannot be created.
 mxArray* make_logical(mxArray* array);
 
-// A real m-by-n numeric array of class `cls` for a caller that writes every element itself: the host
-// does not fill it first. In Octave a large one is made as Octave's own value, which the call hands
-// back without copying it. Null when out of memory.
-mxArray* new_unfilled(size_t m, size_t n, mxClassID cls);
-
 // The host's part in each call: `begin_call` as it starts, with its arguments, `before_output` for
-// the array about to be stored as an output (what new_unfilled made in Octave needs a holder then).
+// the array about to be stored as an output (what Arrays::unfilled made in Octave needs a holder then).
 void begin_call(int nrhs, const mxArray** prhs);
 void before_output(mxArray* array);
 

@@ -2,13 +2,14 @@
 
 #include <memory>
 
-#include "gateway/MexUtils.h"
+#include "call/MexUtils.h"
+#include "call/Refusal.h"
 
 // ---- DeviceDesc ------------------------------------------------------------------------------------
 
 DeviceDesc::DeviceDesc(std::string name) : name_(std::move(name)) {}
 
-DeviceDesc::~DeviceDesc() { delete proxy_; }
+DeviceDesc::~DeviceDesc() = default;
 
 void DeviceDesc::cmd_list(std::vector<Tango::CommandInfo>* list) {
   if (list == nullptr) return;
@@ -79,85 +80,83 @@ namespace {
 
 const char* const kOrigin = "DevRepository::device_desc";
 
-void error(const char* reason, const char* desc) {
-  MexUtils::instance()->set_error(reason, desc, kOrigin, Tango::ERR);
-}
+Refusal error(const char* reason, const char* desc) { return Refusal(reason, desc, kOrigin); }
 
-void error(const Tango::DevFailed& e, const std::string& reason, const std::string& desc) {
-  MexUtils::instance()->set_error(e);
-  MexUtils::instance()->push_error(reason, desc, kOrigin, Tango::ERR);
+Refusal error(const Tango::DevFailed& e, const std::string& reason, const std::string& desc) {
+  return Refusal(e).then(reason, desc, kOrigin);
 }
 
 }  // namespace
 
 DeviceDesc* DevRepository::device_desc(const std::string& name) {
+  Refusal why;
+  DeviceDesc* desc = device_desc(name, why);
+  if (desc == nullptr) MexUtils::instance()->set_error(why);
+  return desc;
+}
+
+DeviceDesc* DevRepository::device_desc(const std::string& name, Refusal& why) {
   const DeviceMap::const_iterator found = devices_.find(name);
-  if (found != devices_.end() && found->second != nullptr) return found->second;
+  if (found != devices_.end() && found->second) return found->second.get();
 
   std::unique_ptr<DeviceDesc> desc(new (std::nothrow) DeviceDesc(name));
   if (!desc) {
-    error("API_MemoryAllocation", "DeviceDesc allocation failed");
+    why = error("API_MemoryAllocation", "DeviceDesc allocation failed");
     return nullptr;
   }
 
   try {
     // A null ORB leaves the choice of ORB to the Tango library.
     std::string device_name(name);
-    desc->proxy_ = new (std::nothrow) Tango::DeviceProxy(device_name, nullptr);
+    desc->proxy_.reset(new (std::nothrow) Tango::DeviceProxy(device_name, nullptr));
   } catch (const Tango::DevFailed& e) {
-    error(e, "Tango::DeviceProxy instanciation failed", "failed to create proxy for device " + name);
+    why = error(e, "Tango::DeviceProxy instanciation failed", "failed to create proxy for device " + name);
     return nullptr;
   } catch (...) {
-    error("unknown error", "unknown exception caught");
+    why = error("unknown error", "unknown exception caught");
     return nullptr;
   }
-  if (desc->proxy_ == nullptr) {
-    error("API_MemoryAllocation", "TangoDevProxy allocation failed");
+  if (!desc->proxy_) {
+    why = error("API_MemoryAllocation", "TangoDevProxy allocation failed");
     return nullptr;
   }
 
   try {
     desc->cmd_list(desc->proxy_->command_list_query());
   } catch (const Tango::DevFailed& e) {
-    error(e, "command_list_query failed",
-          "failed to get device commands list (Tango::DevFailed exception caught)");
+    why = error(e, "command_list_query failed", "failed to get device commands list (Tango::DevFailed exception caught)");
     return nullptr;
   } catch (...) {
-    error("unknown error", "unknown exception caught");
+    why = error("unknown error", "unknown exception caught");
     return nullptr;
   }
 
   try {
     desc->attr_list(desc->proxy_->attribute_list_query());
   } catch (const Tango::DevFailed& e) {
-    error(e, "attribute_list_query failed",
-          "failed to get device attributes list (Tango::DevFailed exception caught)");
+    why = error(e, "attribute_list_query failed",
+                "failed to get device attributes list (Tango::DevFailed exception caught)");
     return nullptr;
   } catch (...) {
-    error("unknown error", "failed to get device attributes list (unknown exception caught)");
+    why = error("unknown error", "failed to get device attributes list (unknown exception caught)");
     return nullptr;
   }
 
   // An entry may exist with a null descriptor only through a fault of ours; replace it.
-  std::pair<DeviceMap::iterator, bool> inserted = devices_.insert(DeviceMap::value_type(name, nullptr));
-  if (!inserted.second && inserted.first->second != nullptr) {
-    error("internal error", "DeviceMap::insert failed");
+  std::pair<DeviceMap::iterator, bool> inserted = devices_.emplace(name, nullptr);
+  if (!inserted.second && inserted.first->second) {
+    why = error("internal error", "DeviceMap::insert failed");
     return nullptr;
   }
-  inserted.first->second = desc.release();
-  return inserted.first->second;
+  inserted.first->second = std::move(desc);
+  return inserted.first->second.get();
 }
 
 int DevRepository::remove_device(const std::string& name) {
   if (name == "*") {
-    for (DeviceMap::value_type& entry : devices_) delete entry.second;
     devices_.clear();
     return kNoError;
   }
-  const DeviceMap::iterator found = devices_.find(name);
-  if (found != devices_.end()) {
-    delete found->second;
-    devices_.erase(found);
-  }
+  devices_.erase(name);
   return kNoError;
 }

@@ -4,10 +4,12 @@
 #include <tango.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "gateway/Status.h"
+#include "call/Refusal.h"
+#include "call/Status.h"
 
 // One opened device: its name as MATLAB gave it, its proxy and the reduced command and attribute
 // lists read once at opening, so conversions and name checks need not ask the device again.
@@ -29,7 +31,7 @@ class DeviceDesc {
   virtual ~DeviceDesc();
 
   const std::string& name() const { return name_; }
-  Tango::DeviceProxy* proxy() const { return proxy_; }
+  Tango::DeviceProxy* proxy() const { return proxy_.get(); }
   const std::vector<MinCmdInfo>& cmd_list() const { return cmd_list_; }
   const std::vector<MinAttrInfo>& attr_list() const { return attr_list_; }
 
@@ -53,7 +55,7 @@ class DeviceDesc {
   DeviceDesc& operator=(const DeviceDesc&) = delete;
 
   std::string name_;
-  Tango::DeviceProxy* proxy_ = nullptr;
+  std::unique_ptr<Tango::DeviceProxy> proxy_;
   std::vector<MinCmdInfo> cmd_list_;
   std::vector<MinAttrInfo> attr_list_;
 };
@@ -62,13 +64,15 @@ class DeviceDesc {
 // two entries with two proxies.
 class DevRepository {
  public:
-  using DeviceMap = std::map<std::string, DeviceDesc*>;
+  using DeviceMap = std::map<std::string, std::unique_ptr<DeviceDesc>>;
 
   static int init();
   static void cleanup();
   static DevRepository* instance() { return instance_; }
 
-  // Finds the device or opens it on the spot; null (with the error stack filled) on failure.
+  // Finds the device or opens it on the spot; null with `why` set on failure.
+  DeviceDesc* device_desc(const std::string& name, Refusal& why);
+  // The same, recording the failure as the error stack.
   DeviceDesc* device_desc(const std::string& name);
   DeviceDesc* device_desc(const char* name) { return device_desc(std::string(name)); }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gateway/MexFile.h"
-#include "gateway/MexUtils.h"
+#include "call/MexUtils.h"
 #include "mexhost.h"
 
 namespace unit {

@@ -165,15 +165,12 @@ TEST_F(Integration, HostFailuresInReads) {
   ASSERT_TRUE(out() != nullptr && mxIsStruct(out())) << ::testing::PrintToString(stack());
   EXPECT_EQ(mexhost::values<double>(field(out(), "value")), (std::vector<double>{1, 4, 2, 5, 3, 6}));
 
-  // Text copies: the device name is the first, then one per cell.
-  for (int k : {2, 3}) {
-    SCOPED_TRACE(k);
-    mexhost::fail_string_at(k);
-    call(1, {T(6), S(fix_), names({"valid_scalar", "alarm_scalar"})});
-    EXPECT_TRUE(is_default_output(out()));
-    EXPECT_EQ(stack(), (std::vector<Entry>{{"internal error", "could not extract string from cell",
-                                            "Velmora::read_attributes", Tango::ERR}}));
-  }
+  // A name with a character no byte stands for is refused before anything is sent.
+  call(1, {T(6), S(fix_), in(mexhost::cell_row({mexhost::char_row("valid_scalar"), mexhost::char_row(std::u16string(u"alarm\u0100"))}))});
+  EXPECT_TRUE(is_default_output(out()));
+  EXPECT_EQ(stack(), (std::vector<Entry>{{"invalid argin specified",
+                                          "text holds a character past U+00FF, which a Tango string cannot carry",
+                                          "Velmora::read_attributes", Tango::ERR}}));
   EXPECT_EQ(mexhost::outstanding_mx_allocations(), 0u);
 }
 

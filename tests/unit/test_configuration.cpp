@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "integration.h"
-#include "operations/ToMatlab.h"
+#include "conversion/ToMatlab.h"
 
 using namespace unit;
 using mexhost::to_string;

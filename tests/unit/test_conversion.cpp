@@ -113,6 +113,7 @@ TEST_F(Conversion, ArginAcceptedValues) {
       {8, text("a text"), [](Tango::DeviceData& d) { std::string v; d >> v; EXPECT_EQ(v, "a text"); }},
       {8, text(""), [](Tango::DeviceData& d) { std::string v = "x"; d >> v; EXPECT_EQ(v, ""); }},
       {9, text("AB"), seq_check(make_pair((const Tango::DevVarCharArray*)nullptr, std::vector<unsigned char>{65, 66}))},
+      {9, mexhost::char_row(std::u16string(u"\u00ff\u0001")), seq_check(make_pair((const Tango::DevVarCharArray*)nullptr, std::vector<unsigned char>{0xFF, 1}))},
       {9, mexhost::char_row(std::u16string(u"\u00e9")), seq_check(make_pair((const Tango::DevVarCharArray*)nullptr, std::vector<unsigned char>{0xE9}))},
       {10, mexhost::numeric_row<int16_t>({1, -2, 3}), seq_check(make_pair((const Tango::DevVarShortArray*)nullptr, std::vector<short>{1, -2, 3}))},
       {11, mexhost::numeric_row<int32_t>({}), seq_check(make_pair((const Tango::DevVarLongArray*)nullptr, std::vector<Tango::DevLong>{}))},
@@ -227,22 +228,48 @@ TEST_F(Conversion, ArginRefusals) {
   EXPECT_EQ(mexhost::outstanding_mx_allocations(), 0u);
 }
 
-TEST_F(Conversion, ArginTextCopiesThatFail) {
-  struct Case { int code; mxArray* value; const char* desc; };
-  const Case cases[] = {
-      {8, text("abc"), "could not extract string from char array"},
-      {16, mexhost::cell_row({text("abc")}), "could not extract string from cell"},
-      {17, mexhost::struct_1x1({{"lvalue", mexhost::numeric_row<int32_t>({1})}, {"svalue", mexhost::cell_row({text("a")})}}),
-       "could not extract string from cell"},
+// Texts cross as bytes, character U+00b for byte b both ways: what MATLAB gives as U+00E9 reaches the
+// device as the byte 0xE9, and a character with no byte is refused rather than sent as another.
+TEST_F(Conversion, TextsCrossAsBytes) {
+  const std::u16string latin = u"caf\u00e9 \u00ff";
+  const std::string bytes = "caf\xe9 \xff";
+  {
+    Tango::DeviceData argin;
+    ASSERT_EQ(adapter()->encode_argin(device_.get(), cmd(8), mexhost::char_row(latin), argin), kNoError);
+    std::string sent;
+    argin >> sent;
+    EXPECT_EQ(sent, bytes);
+  }
+  {
+    Tango::DeviceData argin;
+    ASSERT_EQ(adapter()->encode_argin(device_.get(), cmd(16), mexhost::cell_row({mexhost::char_row(latin)}), argin), kNoError);
+    std::vector<std::string> sent;
+    argin >> sent;
+    EXPECT_EQ(sent, std::vector<std::string>{bytes});
+  }
+  struct Case { int code; mxArray* value; };
+  const Case refused[] = {
+      {8, mexhost::char_row(std::u16string(u"\u20ac"))},
+      {16, mexhost::cell_row({text("a"), mexhost::char_row(std::u16string(u"x\u0100"))})},
+      {17, mexhost::struct_1x1({{"lvalue", mexhost::numeric_row<int32_t>({1})},
+                                {"svalue", mexhost::cell_row({mexhost::char_row(std::u16string(u"\u0100"))})}})},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : refused) {
     SCOPED_TRACE(c.code);
     Tango::DeviceData argin;
-    mexhost::fail_string_at(1);
     EXPECT_EQ(adapter()->encode_argin(device_.get(), cmd(c.code), c.value, argin), kError);
-    EXPECT_EQ(only_entry(), (Entry{"internal error", c.desc, "DataAdapter::encode_argin", Tango::ERR}));
-    mexhost::reset_faults();
+    EXPECT_EQ(only_entry(), (Entry{"invalid argin specified", "text holds a character past U+00FF, which a Tango string cannot carry",
+                                   "DataAdapter::encode_argin", Tango::ERR}));
   }
+  // And back: each byte of a result is the character of its code.
+  Tango::DeviceData result;
+  std::string reply = bytes;
+  result << reply;
+  mxArray* value = nullptr;
+  ASSERT_EQ(adapter()->decode_argout(device_.get(), cmd(8), result, value), kNoError);
+  keep(value);
+  ASSERT_EQ(mxGetN(value), latin.size());
+  EXPECT_EQ(std::u16string(mxGetChars(value), mxGetN(value)), latin);
 }
 
 // ---- command results ---------------------------------------------------------------------------
@@ -644,7 +671,9 @@ TEST(Qualities, EveryTangoQualityHasItsCodeAndName) {
     const char* name = nullptr;
     ASSERT_TRUE(DataAdapter::quality(c.q, code, name));
     EXPECT_EQ(code, c.code);
-    if (c.code == 0) EXPECT_FALSE(std::signbit(code)) << "0, not -0: mat2str shows -0 and 1/q is -Inf";
+    if (c.code == 0) {
+      EXPECT_FALSE(std::signbit(code)) << "0, not -0: mat2str shows -0 and 1/q is -Inf";
+    }
     EXPECT_STREQ(name, c.name);
   }
 }

@@ -118,19 +118,11 @@ TEST_F(Polling, FailedEntriesKeepTheDevicesErrors) {
     EXPECT_EQ(mxGetField(c, i, "errors"), nullptr);
   }
 
-  // The struct arrays, readings and error lists are checked, and so are the values (by the
-  // conversion); the other field values are not, and a lost one leaves its field empty.
-  const auto struct_or_out_of_memory = [](const char* checked) {
-    return [checked](int, int, const mxArray* o) {
-      if (o != nullptr && mxIsStruct(o)) return;
-      expect_out_of_memory(o);
-      EXPECT_THAT(stack().back().desc, ::testing::AnyOf("mxCreateStructArray failed", checked));
-    };
-  };
-  fail_each_creation({T(26), S(tt_), S("throw_exception"), in(mexhost::double_scalar(2))},
-                     struct_or_out_of_memory("mxCreateStructArray failed"));
-  fail_each_creation({T(24), S(tt_), S("Status"), in(mexhost::double_scalar(2))},
-                     struct_or_out_of_memory("mxCreateString failed"));
+  // Every array of a history is checked, as a read's are: a lost one is out of memory, never an
+  // empty field that would pass for the device's answer.
+  const auto oom = [](int, int, const mxArray* o) { expect_out_of_memory(o); };
+  fail_each_creation({T(26), S(tt_), S("throw_exception"), in(mexhost::double_scalar(2))}, oom);
+  fail_each_creation({T(24), S(tt_), S("Status"), in(mexhost::double_scalar(2))}, oom);
 }
 
 TEST_F(Polling, InvalidEntriesWithoutValue) {

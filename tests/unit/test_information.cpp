@@ -45,12 +45,24 @@ TEST_F(Integration, InformationResults) {
   ASSERT_TRUE(out() != nullptr && mxIsChar(out()));
   EXPECT_THAT(to_string(out()), ::testing::HasSubstr("dserver/TangoTest/velmora_nodb"));
 
-  // Newest first: the black box has just seen the administration device's name asked for.
   call(1, {T(17), S(tt_), in(mexhost::double_scalar(2.7))});
   ASSERT_TRUE(out() != nullptr && mxIsCell(out())) << ::testing::PrintToString(stack());
   EXPECT_EQ(mxGetM(out()), 1u);
   ASSERT_EQ(mxGetN(out()), 2u) << "2.7 asks for 2";
-  EXPECT_THAT(to_string(mxGetCell(out(), 0)), ::testing::HasSubstr("adm_name"));
+
+  // Newest first, and the box has seen the administration device's name asked for. Other test
+  // processes use the same device meanwhile, so ours need not be the newest entry: it is among the
+  // newest, and the times only go back.
+  call(1, {T(17), S(tt_), in(mexhost::double_scalar(50))});
+  ASSERT_TRUE(out() != nullptr && mxIsCell(out())) << ::testing::PrintToString(stack());
+  std::vector<std::string> entries;
+  for (size_t i = 0; i < mxGetN(out()); ++i) entries.push_back(to_string(mxGetCell(out(), i)));
+  EXPECT_THAT(entries, ::testing::Contains(::testing::HasSubstr("adm_name")));
+  // "25/12/2026 04:48:55:32 : ..." as a number that grows with time (one day is enough here).
+  const auto time_of = [](const std::string& e) { return e.size() < 22 ? std::string() : e.substr(11, 11); };
+  for (size_t i = 1; i < entries.size(); ++i)
+    if (entries[i].substr(0, 10) == entries[i - 1].substr(0, 10))
+      EXPECT_LE(time_of(entries[i]), time_of(entries[i - 1])) << entries[i] << " after " << entries[i - 1];
 }
 
 TEST_F(Integration, StatePastTheEnumerationIsUnknown) {

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "integration.h"
-#include "operations/ToMatlab.h"
+#include "conversion/ToMatlab.h"
 
 using namespace unit;
 using mexhost::to_string;

@@ -2,7 +2,7 @@
 // tags, argument checks, printing, and every out-of-memory path of its own creations.
 #include <gmock/gmock.h>
 
-#include "gateway/MexArgs.h"
+#include "call/MexArgs.h"
 #include "gateway/MexFile.h"
 #include "support.h"
 
@@ -289,14 +289,26 @@ TEST_F(Args, Strings) {
     EXPECT_TRUE(stack().empty()) << "flag 0 records nothing";
   }
 
-  // Any shape of char array is text; a failed copy is recorded.
+  // Any shape of char array is text, read column by column; each character up to U+00FF is its byte,
+  // and one past it is refused.
   with({tag(2), mexhost::char_array(2, 3, "adbecf")});
   EXPECT_EQ(args_.get_input_string(1, s, 1), kNoError);
-  EXPECT_EQ(s.size(), 6u);
-  with({tag(2), text("abc")});
-  mexhost::fail_string_at(1);
+  EXPECT_EQ(s, "adbecf");
+  with({tag(2), mexhost::char_row(std::u16string(u"\u00e9\u00ff"))});
+  EXPECT_EQ(args_.get_input_string(1, s, 1), kNoError);
+  EXPECT_EQ(s, "\xe9\xff");
+  with({tag(2), mexhost::char_row(std::u16string(u"a\u20ac"))});
   EXPECT_EQ(args_.get_input_string(1, s, 1), kError);
-  EXPECT_EQ(only_entry(), (Entry{"internal error", "out of memory", "MexArgs::get_input_string", Tango::ERR}));
+  EXPECT_EQ(only_entry(), (Entry{"invalid argument specified",
+                                 "input argument #1 holds a character past U+00FF, which a Tango string cannot carry",
+                                 "MexArgs::get_input_string", Tango::ERR}));
+  // A NUL is found in the characters themselves, wherever it stands: a text whose converted copy
+  // would be longer than its characters (UTF-8) hides none.
+  with({tag(2), mexhost::char_row(std::u16string(u"\u00e9\u00e9\u00e9\0x", 5))});
+  EXPECT_EQ(args_.get_input_string(1, s, 1), kError);
+  EXPECT_EQ(only_entry(), (Entry{"invalid argument specified",
+                                 "input argument #1 holds a NUL character, which a Tango string cannot carry",
+                                 "MexArgs::get_input_string", Tango::ERR}));
   EXPECT_EQ(mexhost::outstanding_mx_allocations(), 0u);
 }
 

@@ -1,7 +1,7 @@
 // One function per record the Tango library answers with: the MATLAB value a handler hands back for
 // it. The handler frame picks the overload by the type its Tango call returns.
-#ifndef VELMORA_OPERATIONS_TOMATLAB_H
-#define VELMORA_OPERATIONS_TOMATLAB_H
+#ifndef VELMORA_CONVERSION_TOMATLAB_H
+#define VELMORA_CONVERSION_TOMATLAB_H
 
 #include <tango.h>
 
@@ -15,6 +15,36 @@
 struct Made {
   ArrayPtr array;
   const char* creation;
+};
+
+// One reading of an attribute as the reading structs show it: a read (tags 5 and 6) or an entry of
+// its polled history (tag 26).
+struct Reading {
+  std::string name;
+  Tango::AttrQuality quality = Tango::ATTR_VALID;
+  int dim_x = 0;
+  int dim_y = 0;
+  Tango::TimeVal time{};
+  ArrayPtr value;  // none for a reading without data
+
+  // Everything of `a` but its value.
+  static Reading of(const Tango::DeviceAttribute& a) {
+    Reading r;
+    r.name = a.name;
+    r.quality = a.quality;
+    r.dim_x = a.dim_x;
+    r.dim_y = a.dim_y;
+    r.time = a.time;
+    return r;
+  }
+};
+
+// Readings, and what their structs call the value's size: `m` and `n` after the value's rows and
+// columns where they are read, `dim_x` and `dim_y` as the device counts them in a history.
+struct Readings {
+  enum class Sizes { kRowsColumns, kDimXY };
+  std::vector<Reading> list;
+  Sizes sizes = Sizes::kRowsColumns;
 };
 
 // What DeviceProxy::polling_status answers: one text of lines per polled object.
@@ -47,7 +77,10 @@ class ToMatlab {
   // 1-by-n struct of polled objects, fields ob, pp, bd, le, lu, dt (lines 1 to 6 of the object's text,
   // "no data" past its end) and ex (line 7 and every line after it, "no error" without one).
   static Made from(const PollingStatus& status);
-  // 1-by-m struct of errors: reason, desc, origin, severity.
+  // 1-by-n struct of readings: name, quality, quality_str, m, n (or dim_x, dim_y), time, value. The
+  // values are moved into it. A quality past the known ones leaves quality and quality_str empty.
+  static Made from(Readings& readings);
+  // 1-by-m struct of errors: reason, desc, origin, severity, each checked.
   static Made from(const Tango::DevErrorList& errors);
   // 1-by-m struct of properties: name, value (a 1-by-k cell of texts; empty for a property without
   // values).

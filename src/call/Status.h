@@ -1,5 +1,5 @@
-#ifndef VELMORA_GATEWAY_STATUS_H
-#define VELMORA_GATEWAY_STATUS_H
+#ifndef VELMORA_CALL_STATUS_H
+#define VELMORA_CALL_STATUS_H
 
 // The result of every gateway operation, singleton init and handler.
 constexpr int kNoError = 0;

@@ -1,10 +1,11 @@
-#include "gateway/MexUtils.h"
+#include "call/MexUtils.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
 
-#include "gateway/MexFile.h"
+#include "call/MexArgs.h"
+#include "platform/Arrays.h"
 #include "platform/StructBuilder.h"
 #include "platform/mex_owner.h"
 
@@ -79,6 +80,16 @@ void MexUtils::set_error(const Tango::DevFailed& e) {
   push_error(e);
 }
 
+void MexUtils::set_error(const Refusal& why) {
+  reset_error();
+  set_global_error_code(-1);
+  push_error(why);
+}
+
+void MexUtils::push_error(const Refusal& why) {
+  for (const Refusal::Entry& e : why.entries()) push_error(e.reason, e.desc, e.origin, e.severity);
+}
+
 void MexUtils::push_error(const char* reason, const char* desc, const char* origin,
                           Tango::ErrSeverity severity) {
   const CORBA::ULong n = error_.errors.length();
@@ -114,9 +125,9 @@ int MexUtils::set_global_error_code(int code) {
 
 int MexUtils::error_code() {
   if (code_ == nullptr) return kError;
-  ArrayPtr code(new_double(*mxGetPr(code_)));
+  ArrayPtr code(Arrays::real(*mxGetPr(code_)));
   if (!code) return kError;
-  if (MexFile::args.set_output_array(0, code.get(), 1) != kNoError) return kError;
+  if (MexArgs::current().set_output_array(0, code.get(), 1) != kNoError) return kError;
   code.release();
   return kNoError;
 }
@@ -130,15 +141,15 @@ int MexUtils::error_stack() {
     const Tango::DevError& entry = error_.errors[i];
     // Reporting half an entry would hide which text was lost: one value that cannot be made abandons
     // the whole answer, and the stack stays as it is, as when the struct itself cannot be made.
-    const bool complete = stack.set(i, 0, mxCreateString(entry.reason.in()), "mxCreateString") &&
-                          stack.set(i, 1, mxCreateString(entry.desc.in()), "mxCreateString") &&
-                          stack.set(i, 2, mxCreateString(entry.origin.in()), "mxCreateString") &&
-                          stack.set(i, 3, new_double(static_cast<double>(entry.severity)), "mxCreateDoubleMatrix") &&
-                          stack.set(i, 4, mxCreateString(severity_name(entry.severity)), "mxCreateString");
+    const bool complete = stack.set(i, 0, Arrays::text(entry.reason.in()), "mxCreateString") &&
+                          stack.set(i, 1, Arrays::text(entry.desc.in()), "mxCreateString") &&
+                          stack.set(i, 2, Arrays::text(entry.origin.in()), "mxCreateString") &&
+                          stack.set(i, 3, Arrays::real(static_cast<double>(entry.severity)), "mxCreateDoubleMatrix") &&
+                          stack.set(i, 4, Arrays::text(severity_name(entry.severity)), "mxCreateString");
     if (!complete) return kError;
   }
   ArrayPtr result = stack.release();
-  if (MexFile::args.set_output_array(0, result.get(), 1) != kNoError) return kError;
+  if (MexArgs::current().set_output_array(0, result.get(), 1) != kNoError) return kError;
   result.release();
   return kNoError;
 }

@@ -1,11 +1,12 @@
-#ifndef VELMORA_GATEWAY_MEXUTILS_H
-#define VELMORA_GATEWAY_MEXUTILS_H
+#ifndef VELMORA_CALL_MEXUTILS_H
+#define VELMORA_CALL_MEXUTILS_H
 
 #include <tango.h>
 
 #include <string>
 
-#include "gateway/Status.h"
+#include "call/Refusal.h"
+#include "call/Status.h"
 #include "platform/mex_api.h"
 
 // The error stack and code that MATLAB reads back through tags 0 and 1, and printing to the command
@@ -21,12 +22,15 @@ class MexUtils {
   void set_error(const std::string& reason, const std::string& desc, const std::string& origin,
                  Tango::ErrSeverity severity = Tango::ERR);
   void set_error(const Tango::DevFailed& e);
+  // A new stack of the refusal's entries.
+  void set_error(const Refusal& why);
 
   void push_error(const char* reason, const char* desc, const char* origin,
                   Tango::ErrSeverity severity = Tango::ERR);
   void push_error(const std::string& reason, const std::string& desc, const std::string& origin,
                   Tango::ErrSeverity severity = Tango::ERR);
   void push_error(const Tango::DevFailed& e);
+  void push_error(const Refusal& why);
 
   void reset_error();
   int set_global_error_code(int code);

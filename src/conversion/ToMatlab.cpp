@@ -1,6 +1,7 @@
-#include "operations/ToMatlab.h"
+#include "conversion/ToMatlab.h"
 
 #include "conversion/DataAdapter.h"
+#include "platform/Arrays.h"
 #include "platform/StructBuilder.h"
 
 namespace {
@@ -12,16 +13,13 @@ Made made(StructBuilder& s) {
   return Made{failed == nullptr ? s.release() : ArrayPtr(), failed != nullptr ? failed : "mxCreateStructArray"};
 }
 
-mxArray* text(const std::string& s) { return mxCreateString(s.c_str()); }
+mxArray* text(const std::string& s) { return Arrays::text(s); }
+mxArray* text(const char* s) { return Arrays::text(s); }
 
-// A char row even when empty: mxCreateString makes "" 0-by-0, which tag 16 refuses as a text field,
-// so a configuration read with empty texts could not be sent back as it came.
-mxArray* row(const std::string& s) {
-  if (!s.empty()) return text(s);
-  const mwSize dims[2] = {1, 0};
-  return mxCreateCharArray(2, dims);
-}
-mxArray* number(double v) { return new_double(v); }
+// A char row even when empty: a text made of "" is 0-by-0, which tag 16 refuses as a text field, so
+// a configuration read with empty texts could not be sent back as it came.
+mxArray* row(const std::string& s) { return Arrays::text_row(s); }
+mxArray* number(double v) { return Arrays::real(v); }
 
 // The text of `code` in a table indexed by code, or `other` past it.
 template <size_t N>
@@ -52,10 +50,10 @@ Made command_structs(const Tango::CommandInfo* commands, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     const Tango::CommandInfo& c = commands[i];
     s.fields(i) << text(c.cmd_name) << number(static_cast<double>(c.cmd_tag))
-                << mxCreateString(DataAdapter::argin_shape(c.in_type)) << text(c.in_type_desc)
-                << mxCreateString(DataAdapter::result_shape(c.out_type)) << text(c.out_type_desc)
+                << text(DataAdapter::argin_shape(c.in_type)) << text(c.in_type_desc)
+                << text(DataAdapter::result_shape(c.out_type)) << text(c.out_type_desc)
                 << number(static_cast<double>(c.disp_level))
-                << mxCreateString(name_of(c.disp_level, lk_disp_level_names, "Unknown"));
+                << text(name_of(c.disp_level, lk_disp_level_names, "Unknown"));
   }
   return made(s);
 }
@@ -83,6 +81,37 @@ std::pair<double, double> max_size(const Tango::AttributeInfo& c) {
   }
 }
 
+// ---- readings ---------------------------------------------------------------------------------------
+
+const char* const lk_read_fields[] = {"name", "quality", "quality_str", "m", "n", "time", "value"};
+const char* const lk_history_reading_fields[] = {"name", "quality", "quality_str", "dim_x", "dim_y", "time", "value"};
+
+// Element i from `r`; false once a creation failed (the builder names it).
+bool fill_reading(StructBuilder& s, size_t i, Reading& r, Readings::Sizes sizes) {
+  const char* quality_str = nullptr;
+  double quality = 0;
+  const bool known = DataAdapter::quality(r.quality, quality, quality_str);
+  const bool rows_columns = sizes == Readings::Sizes::kRowsColumns;
+  const bool made = s.set(i, "name", text(r.name), "mxCreateString") &&
+                    (!known || (s.set(i, "quality", number(quality), "mxCreateDoubleMatrix") &&
+                                s.set(i, "quality_str", text(quality_str), "mxCreateString"))) &&
+                    s.set(i, rows_columns ? "m" : "dim_y", number(r.dim_y), "mxCreateDoubleMatrix") &&
+                    s.set(i, rows_columns ? "n" : "dim_x", number(r.dim_x), "mxCreateDoubleMatrix") &&
+                    s.set(i, "time", number(DataAdapter::date_number(r.time)), "mxCreateDoubleMatrix");
+  if (!made) return false;
+  if (r.value) s.set(i, "value", r.value.release(), "mxCreateNumericArray");
+  return true;
+}
+
+template <size_t N>
+Made reading_structs(Readings& readings, const char* const (&fields)[N]) {
+  StructBuilder s(readings.list.size(), fields);
+  if (!s) return made(s);
+  for (size_t i = 0; i < readings.list.size(); ++i)
+    if (!fill_reading(s, i, readings.list[i], readings.sizes)) break;
+  return made(s);
+}
+
 // ---- polling status and error lists -----------------------------------------------------------------
 
 const char* const lk_polling_fields[] = {"ob", "pp", "bd", "le", "lu", "dt", "ex"};
@@ -106,7 +135,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 Made ToMatlab::from(const std::string& s) { return made(ArrayPtr(text(s)), "mxCreateString"); }
 
 Made ToMatlab::from(const std::vector<std::string>& texts) {
-  ArrayPtr cells(new_cells(texts.size()));
+  ArrayPtr cells(Arrays::cells(1, texts.size()));
   if (!cells) return made(std::move(cells), "mxCreateCellArray");
   for (size_t i = 0; i < texts.size(); ++i) {
     mxArray* t = text(texts[i]);
@@ -142,7 +171,7 @@ Made ToMatlab::from(Tango::DevState state) {
   if (!s) return made(s);
   const unsigned code = static_cast<unsigned>(state);
   s.set_unchecked(0, 0, number(code));
-  s.set_unchecked(0, 1, mxCreateString(name_of(code, lk_state_names, "UNKNOWN")));
+  s.set_unchecked(0, 1, text(name_of(code, lk_state_names, "UNKNOWN")));
   return made(s);
 }
 
@@ -151,7 +180,7 @@ Made ToMatlab::from(Tango::DevSource source) {
   if (!s) return made(s);
   // Both values are checked: a source without its number or name would read as a different one.
   if (s.set(0, 0, number(source), "mxCreateDoubleMatrix"))
-    s.set(0, 1, mxCreateString(name_of(source, lk_source_names, "Unknown")), "mxCreateString");
+    s.set(0, 1, text(name_of(source, lk_source_names, "Unknown")), "mxCreateString");
   return made(s);
 }
 
@@ -168,10 +197,10 @@ Made ToMatlab::from(const std::vector<Tango::AttributeInfo>& configs) {
     const Tango::AttributeInfo& c = configs[i];
     const std::pair<double, double> max = max_size(c);
     s.fields(i) << row(c.name) << number(static_cast<unsigned>(c.writable))
-                << mxCreateString(name_of(c.writable, lk_writable_names, "Unknown"))
+                << text(name_of(c.writable, lk_writable_names, "Unknown"))
                 << number(static_cast<unsigned>(c.data_format))
-                << mxCreateString(name_of(c.data_format, lk_format_names, "Unknown")) << number(c.data_type)
-                << mxCreateString(DataAdapter::attribute_shape(c.data_format, c.data_type)) << number(max.first)
+                << text(name_of(c.data_format, lk_format_names, "Unknown")) << number(c.data_type)
+                << text(DataAdapter::attribute_shape(c.data_format, c.data_type)) << number(max.first)
                 << number(max.second) << row(c.description) << row(c.label) << row(c.unit)
                 << row(c.standard_unit) << row(c.display_unit) << row(c.format) << row(c.min_value)
                 << row(c.max_value) << row(c.min_alarm) << row(c.max_alarm) << row(c.writable_attr_name);
@@ -179,7 +208,7 @@ Made ToMatlab::from(const std::vector<Tango::AttributeInfo>& configs) {
     // No extensions: the field stays empty.
     const size_t k = c.extensions.size();
     if (k == 0) continue;
-    ArrayPtr cells(new_cells(k));
+    ArrayPtr cells(Arrays::cells(1, k));
     if (!cells) return made(ArrayPtr(), "mxCreateCellArray");
     for (size_t j = 0; j < k; ++j) mxSetCell(cells.get(), j, text(c.extensions[j]));
     s.set(i, kExtensions, cells.release(), "mxCreateCellArray");
@@ -193,7 +222,7 @@ Made ToMatlab::from(const PollingStatus& status) {
   constexpr size_t kLines = 6;  // ob .. dt; ex takes the rest
   for (size_t i = 0; i < status.texts.size(); ++i) {
     const std::vector<std::string> lines = lines_of(status.texts[i]);
-    for (size_t f = 0; f < kLines; ++f) s.set_unchecked(i, f, mxCreateString(f < lines.size() ? lines[f].c_str() : "no data"));
+    for (size_t f = 0; f < kLines; ++f) s.set_unchecked(i, f, text(f < lines.size() ? lines[f].c_str() : "no data"));
     // A read that failed is told on lines 7 to 10 (headline, reason, description, origin): all of it
     // stays, so that the failure's reason is not lost.
     std::string rest = "no error";
@@ -206,13 +235,22 @@ Made ToMatlab::from(const PollingStatus& status) {
   return made(s);
 }
 
+Made ToMatlab::from(Readings& readings) {
+  return readings.sizes == Readings::Sizes::kRowsColumns ? reading_structs(readings, lk_read_fields)
+                                                         : reading_structs(readings, lk_history_reading_fields);
+}
+
 Made ToMatlab::from(const Tango::DevErrorList& errors) {
   StructBuilder s(errors.length(), lk_error_fields);
   if (!s) return made(s);
+  // Every text is checked: an entry without its reason would hide why the device failed.
   for (CORBA::ULong i = 0; i < errors.length(); ++i) {
     const Tango::DevError& e = errors[i];
-    s.fields(i) << mxCreateString(e.reason.in()) << mxCreateString(e.desc.in()) << mxCreateString(e.origin.in())
-                << number(static_cast<double>(e.severity));
+    const bool complete = s.set(i, 0, text(e.reason.in()), "mxCreateString") &&
+                          s.set(i, 1, text(e.desc.in()), "mxCreateString") &&
+                          s.set(i, 2, text(e.origin.in()), "mxCreateString") &&
+                          s.set(i, 3, number(static_cast<double>(e.severity)), "mxCreateDoubleMatrix");
+    if (!complete) break;
   }
   return made(s);
 }
@@ -225,7 +263,7 @@ Made ToMatlab::from(const Tango::DbData& properties) {
     s.set_unchecked(i, 0, text(p.name));
     const size_t k = p.value_string.size();
     if (k == 0) continue;  // no values: the field stays empty, not a 1-by-0 cell
-    ArrayPtr cells(new_cells(k));
+    ArrayPtr cells(Arrays::cells(1, k));
     if (!cells) return made(ArrayPtr(), "mxCreateCellArray");
     for (size_t v = 0; v < k; ++v) mxSetCell(cells.get(), v, text(p.value_string[v]));
     s.set(i, 1, cells.release(), "mxCreateCellArray");

@@ -1,0 +1,69 @@
+// The texts MATLAB hands over in a char array or in the cells of a cell row, refused as the gateway's
+// entries say it wherever a text is read: a Tango string cannot carry a NUL character, and a MATLAB
+// character past U+00FF has no byte to cross as.
+#ifndef VELMORA_CONVERSION_INPUTTEXTS_H
+#define VELMORA_CONVERSION_INPUTTEXTS_H
+
+#include <string>
+#include <type_traits>
+
+#include "call/Refusal.h"
+#include "platform/Arrays.h"
+
+class InputTexts {
+ public:
+  // What a cell may hold.
+  enum class Cells {
+    kTexts,   // char arrays (names of attributes, elements of a string argument)
+    kNames,   // one-row char arrays (property names)
+    kValues,  // anything that has a text (property values)
+  };
+
+  // The text of `a` into `out`; otherwise `why` under `origin`, where `from` says what `a` is
+  // ("cell", "field", "char array") when it holds no text.
+  static bool text(const mxArray* a, const char* from, const std::string& origin, std::string& out, Refusal& why) {
+    switch (Arrays::read(a, out)) {
+      case Arrays::Text::kRead: return true;
+      case Arrays::Text::kNul: why = Refusal("invalid argin specified", kNulRefused, origin); return false;
+      case Arrays::Text::kWide: why = Refusal("invalid argin specified", kWideRefused, origin); return false;
+      case Arrays::Text::kNotText: break;
+    }
+    why = Refusal("internal error", std::string("could not extract string from ") + from, origin);
+    return false;
+  }
+
+  // Each text of the 1-by-n cell array `cells`, in order, handed to `put(i, text)` as it is read;
+  // false with `why` set at the first cell refused. A `put` that answers false stops the reading
+  // there, with `why` left as it is.
+  template <class Put>
+  static bool cells(const mxArray* cells, Cells rule, const std::string& origin, Refusal& why, Put&& put) {
+    const size_t n = mxGetN(cells);
+    std::string out;
+    for (size_t i = 0; i < n; ++i) {
+      const mxArray* cell = mxGetCell(cells, i);
+      if (cell == nullptr) {
+        why = Refusal("internal error", rule == Cells::kTexts ? "unexpected NULL cell" : "mxGetCell failed", origin);
+        return false;
+      }
+      if (rule == Cells::kTexts && !mxIsChar(cell)) {
+        why = Refusal("internal error", "unexpected cell content (string expected)", origin);
+        return false;
+      }
+      if (rule == Cells::kNames && (!mxIsChar(cell) || mxGetM(cell) != 1)) {
+        why = Refusal("invalid argin specified", "unexpected cell content (1-by-n char array expected)", origin);
+        return false;
+      }
+      if (!text(cell, "cell", origin, out, why)) return false;
+      if constexpr (std::is_same_v<decltype(put(i, out)), bool>) {
+        if (!put(i, out)) return false;
+      } else {
+        put(i, out);
+      }
+    }
+    return true;
+  }
+
+  InputTexts() = delete;
+};
+
+#endif

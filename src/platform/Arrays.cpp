@@ -1,0 +1,109 @@
+#include "platform/Arrays.h"
+
+#include <cstring>
+#include <utility>
+
+#if defined(VELMORA_HOST_OCTAVE)
+// In octave_values.cpp, which sees Octave's C++ side.
+extern "C" void* velmora_octave_value(size_t m, size_t n, int cls, void** data);
+
+namespace {
+// Below this many elements the copy on return costs less than making an Octave value.
+constexpr size_t kOctaveValueFrom = 4096;
+}  // namespace
+#endif
+
+mxArray* Arrays::real(double v) {
+  mxArray* a = mxCreateDoubleMatrix(1, 1, mxREAL);
+  if (a != nullptr) *mxGetPr(a) = v;
+  return a;
+}
+
+mxArray* Arrays::numeric(size_t m, size_t n, mxClassID cls) {
+  const mwSize dims[2] = {static_cast<mwSize>(m), static_cast<mwSize>(n)};
+  return mxCreateNumericArray(2, dims, cls, mxREAL);
+}
+
+mxArray* Arrays::unfilled(size_t m, size_t n, mxClassID cls) {
+#if defined(VELMORA_HOST_OCTAVE)
+  if (m * n >= kOctaveValueFrom) {
+    void* data = nullptr;
+    if (void* value = velmora_octave_value(m, n, static_cast<int>(cls), &data)) return static_cast<mxArray*>(value);
+  }
+#endif
+  return mxCreateUninitNumericMatrix(m, n, cls, mxREAL);
+}
+
+mxArray* Arrays::text(const char* s) { return text(s, std::strlen(s)); }
+
+#if defined(VELMORA_HOST_OCTAVE)
+
+mxArray* Arrays::text(const char* s, size_t n) {
+  // Octave's own creation takes the bytes as they are; a text holding a NUL is never made here (a
+  // Tango string cannot hold one).
+  (void)n;
+  return mxCreateString(s);
+}
+
+mxArray* Arrays::text_row(const std::string& s) {
+  if (!s.empty()) return mxCreateString(s.c_str());
+  const mwSize dims[2] = {1, 0};
+  return mxCreateCharArray(2, dims);
+}
+
+Arrays::Text Arrays::read(const mxArray* a, std::string& out) {
+  if (!mxIsChar(a)) return Text::kNotText;
+  const size_t n = mxGetNumberOfElements(a);
+  const char* chars = n == 0 ? "" : reinterpret_cast<const char*>(mxGetChars(a));
+  if (chars == nullptr) return Text::kNotText;
+  if (std::memchr(chars, '\0', n) != nullptr) return Text::kNul;
+  out.assign(chars, n);
+  return Text::kRead;
+}
+
+#else  // MATLAB and our test host: 16-bit characters, byte b as U+00b
+
+namespace {
+
+mxArray* char_array(size_t m, size_t n, const char* s) {
+  const mwSize dims[2] = {static_cast<mwSize>(m), static_cast<mwSize>(n)};
+  mxArray* a = mxCreateCharArray(2, dims);
+  if (a == nullptr || n == 0) return a;
+  mxChar* out = mxGetChars(a);
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<mxChar>(static_cast<unsigned char>(s[i]));
+  return a;
+}
+
+}  // namespace
+
+mxArray* Arrays::text(const char* s, size_t n) { return char_array(n == 0 ? 0 : 1, n, s); }
+
+mxArray* Arrays::text_row(const std::string& s) { return char_array(1, s.size(), s.data()); }
+
+Arrays::Text Arrays::read(const mxArray* a, std::string& out) {
+  if (!mxIsChar(a)) return Text::kNotText;
+  const size_t n = mxGetNumberOfElements(a);
+  const mxChar* chars = n == 0 ? nullptr : mxGetChars(a);
+  if (n != 0 && chars == nullptr) return Text::kNotText;
+  std::string text(n, '\0');
+  for (size_t i = 0; i < n; ++i) {
+    const auto code = static_cast<unsigned>(chars[i]);
+    if (code == 0) return Text::kNul;
+    if (code > 0xFF) return Text::kWide;
+    text[i] = static_cast<char>(code);
+  }
+  out = std::move(text);
+  return Text::kRead;
+}
+
+#endif
+
+mxArray* Arrays::cells(size_t m, size_t n) {
+  const mwSize dims[2] = {static_cast<mwSize>(m), static_cast<mwSize>(n)};
+  return mxCreateCellArray(2, dims);
+}
+
+mxArray* Arrays::structs(size_t n, int field_count, const char* const* fields) {
+  const mwSize dims[2] = {1, static_cast<mwSize>(n)};
+  return mxCreateStructArray(2, dims, field_count, const_cast<const char**>(fields));
+}
