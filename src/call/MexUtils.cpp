@@ -40,7 +40,7 @@ void MexUtils::cleanup() {
 }
 
 MexUtils::MexUtils() {
-  code_ = mxCreateDoubleMatrix(1, 1, mxREAL);
+  code_ = Arrays::real(0.0);
   if (code_ != nullptr) {
     platform::set_name(code_, lkTANGO_GERR_CODE);
     mexMakeArrayPersistent(code_);

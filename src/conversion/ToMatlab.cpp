@@ -112,6 +112,11 @@ Made reading_structs(Readings& readings, const char* const (&fields)[N]) {
   return made(s);
 }
 
+// ---- histories ---------------------------------------------------------------------------------------
+
+const char* const lk_command_history_fields[] = {"time", "value", "failed", "errors"};
+const char* const lk_attribute_history_fields[] = {"value", "failed", "errors"};
+
 // ---- polling status and error lists -----------------------------------------------------------------
 
 const char* const lk_polling_fields[] = {"ob", "pp", "bd", "le", "lu", "dt", "ex"};
@@ -238,6 +243,24 @@ Made ToMatlab::from(const PollingStatus& status) {
 Made ToMatlab::from(Readings& readings) {
   return readings.sizes == Readings::Sizes::kRowsColumns ? reading_structs(readings, lk_read_fields)
                                                          : reading_structs(readings, lk_history_reading_fields);
+}
+
+Made ToMatlab::from(History& history) {
+  const bool commands = history.of == History::Of::kCommand;
+  StructBuilder s = commands ? StructBuilder(history.entries.size(), lk_command_history_fields)
+                             : StructBuilder(history.entries.size(), lk_attribute_history_fields);
+  if (!s) return made(s);
+  for (size_t i = 0; i < history.entries.size(); ++i) {
+    History::Entry& e = history.entries[i];
+    if (commands && !s.set(i, "time", number(DataAdapter::date_number(e.time)), "mxCreateDoubleMatrix")) break;
+    if (e.value) s.set(i, "value", e.value.release(), "mxCreateNumericArray");
+    Made flag = from(e.failed);
+    if (!s.set(i, "failed", flag.array.release(), flag.creation)) break;
+    if (e.errors == nullptr) continue;  // an entry that did not fail leaves `errors` empty
+    Made list = from(*e.errors);
+    if (!s.set(i, "errors", list.array.release(), list.creation)) break;
+  }
+  return made(s);
 }
 
 Made ToMatlab::from(const Tango::DevErrorList& errors) {

@@ -47,6 +47,20 @@ struct Readings {
   Sizes sizes = Sizes::kRowsColumns;
 };
 
+// A polled history: per entry when it was taken, its value (a command's result, or an attribute's
+// reading struct; none for an entry that failed), whether it failed and with what errors.
+struct History {
+  struct Entry {
+    Tango::TimeVal time{};
+    ArrayPtr value;
+    bool failed = false;
+    const Tango::DevErrorList* errors = nullptr;  // the entry's own list, when it failed
+  };
+  enum class Of { kCommand, kAttribute };
+  Of of = Of::kCommand;
+  std::vector<Entry> entries;
+};
+
 // What DeviceProxy::polling_status answers: one text of lines per polled object.
 struct PollingStatus {
   std::vector<std::string> texts;
@@ -80,6 +94,9 @@ class ToMatlab {
   // 1-by-n struct of readings: name, quality, quality_str, m, n (or dim_x, dim_y), time, value. The
   // values are moved into it. A quality past the known ones leaves quality and quality_str empty.
   static Made from(Readings& readings);
+  // 1-by-n struct of history entries: time (commands only), value, failed, errors. The values are
+  // moved into it.
+  static Made from(History& history);
   // 1-by-m struct of errors: reason, desc, origin, severity, each checked.
   static Made from(const Tango::DevErrorList& errors);
   // 1-by-m struct of properties: name, value (a 1-by-k cell of texts; empty for a property without

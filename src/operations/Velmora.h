@@ -61,7 +61,7 @@
   X(42, del_property)
 
 // The operations object: one handler per command tag. A handler reads its inputs through
-// MexFile::args, finds the device, makes one Tango call, converts the answer and stores it.
+// MexArgs::current(), finds the device, makes one Tango call, converts the answer and stores it.
 class Velmora {
  public:
   static int init();

@@ -3,31 +3,21 @@
 #include <memory>
 #include <vector>
 
-#include "conversion/DataAdapter.h"
 #include "conversion/Decode.h"
 #include "operations/HandlerFrame.h"
 #include "operations/Velmora.h"
-#include "platform/Arrays.h"
-#include "platform/StructBuilder.h"
 
 namespace {
 
-const char* const lk_command_history_fields[] = {"time", "value", "failed", "errors"};
-const char* const lk_attribute_history_fields[] = {"value", "failed", "errors"};
-
-// `failed` and `errors` of element i from a history entry; false (out of memory written) when the
-// error list's struct cannot be made. An entry that did not fail has no error list to ask for.
+// When an entry was taken and how it went. An entry that failed holds the device's errors and no
+// value: there is nothing to convert, and its error list is asked for only then.
 template <class Entry>
-bool set_outcome(HandlerFrame& frame, StructBuilder& s, size_t i, Entry& entry) {
-  const bool failed = entry.has_failed();
-  Made flag = ToMatlab::from(failed);
-  bool made = s.set(i, "failed", flag.array.release(), flag.creation);
-  if (made && failed) {
-    Made list = ToMatlab::from(entry.get_err_stack());
-    made = s.set(i, "errors", list.array.release(), list.creation);
-  }  // an entry that did not fail leaves `errors` empty
-  if (!made) frame.out_of_memory(s.failed_creation());
-  return made;
+History::Entry outcome_of(Entry& entry, const Tango::TimeVal& time) {
+  History::Entry e;
+  e.time = time;
+  e.failed = entry.has_failed();
+  if (e.failed) e.errors = &entry.get_err_stack();
+  return e;
 }
 
 }  // namespace
@@ -39,25 +29,20 @@ int Velmora::command_history() {
   DeviceDesc* desc = frame.open_named(command, &depth);
   if (desc == nullptr || frame.cached_command(command) < 0) return kError;
 
-  std::unique_ptr<std::vector<Tango::DeviceDataHistory>> history;
-  if (!frame.call([&] { history.reset(desc->proxy()->command_history(command, depth)); })) return kError;
-  if (!history) return frame.fail("internal error", "command_history failed");
+  std::unique_ptr<std::vector<Tango::DeviceDataHistory>> kept;
+  if (!frame.call([&] { kept.reset(desc->proxy()->command_history(command, depth)); })) return kError;
+  if (!kept) return frame.fail("internal error", "command_history failed");
 
-  StructBuilder s(history->size(), lk_command_history_fields);
-  if (!s) return frame.out_of_memory("mxCreateStructArray");
-  for (size_t i = 0; i < history->size(); ++i) {
-    Tango::DeviceDataHistory& entry = (*history)[i];
-    if (!s.set(i, "time", Arrays::real(DataAdapter::date_number(entry.get_date())), "mxCreateDoubleMatrix"))
-      return frame.out_of_memory(s.failed_creation());
-    // An entry that failed holds the device's errors and no value: there is nothing to convert.
-    if (!entry.has_failed()) {
-      Converted value = Decode::result(entry);
-      if (value.failed()) return frame.refused(value.refusal);
-      if (value.value) s.set(i, "value", value.value.release(), "mxCreateNumericArray");  // none: returns nothing
-    }
-    if (!set_outcome(frame, s, i, entry)) return kError;
+  History history;
+  history.of = History::Of::kCommand;
+  for (Tango::DeviceDataHistory& entry : *kept) {
+    history.entries.push_back(outcome_of(entry, entry.get_date()));
+    if (entry.has_failed()) continue;
+    Converted value = Decode::result(entry);  // none for a command that returns nothing
+    if (value.failed()) return frame.refused(value.refusal);
+    history.entries.back().value = std::move(value.value);
   }
-  return frame.done(s.release());
+  return frame.give(history);
 }
 
 int Velmora::attribute_history() {
@@ -71,18 +56,17 @@ int Velmora::attribute_history() {
   // History entries do not say their data format: it comes from the list cached at opening.
   const int format = desc->attr_list()[index].data_format;
 
-  std::unique_ptr<std::vector<Tango::DeviceAttributeHistory>> history;
-  if (!frame.call([&] { history.reset(desc->proxy()->attribute_history(attribute, depth)); })) return kError;
-  if (!history) return frame.fail("internal error", "attribute_history failed");
+  std::unique_ptr<std::vector<Tango::DeviceAttributeHistory>> kept;
+  if (!frame.call([&] { kept.reset(desc->proxy()->attribute_history(attribute, depth)); })) return kError;
+  if (!kept) return frame.fail("internal error", "attribute_history failed");
 
-  StructBuilder s(history->size(), lk_attribute_history_fields);
-  if (!s) return frame.out_of_memory("mxCreateStructArray");
-  for (size_t i = 0; i < history->size(); ++i) {
-    Tango::DeviceAttributeHistory& entry = (*history)[i];
+  // Each entry's value is a reading struct of its own, as the device kept it.
+  History history;
+  history.of = History::Of::kAttribute;
+  for (Tango::DeviceAttributeHistory& entry : *kept) {
     Readings reading;
     reading.sizes = Readings::Sizes::kDimXY;
     reading.list.push_back(Reading::of(entry));
-    // An entry that failed holds the device's errors and no value: there is nothing to convert.
     if (!entry.has_failed()) {
       Converted value = Decode::attribute(entry, format);
       if (value.failed())
@@ -93,8 +77,9 @@ int Velmora::attribute_history() {
       reading.list.back().value = std::move(value.value);
     }
     Made made = ToMatlab::from(reading);
-    if (!s.set(i, "value", made.array.release(), made.creation)) return frame.out_of_memory(s.failed_creation());
-    if (!set_outcome(frame, s, i, entry)) return kError;
+    if (!made.array) return frame.out_of_memory(made.creation);
+    history.entries.push_back(outcome_of(entry, entry.time));
+    history.entries.back().value = std::move(made.array);
   }
-  return frame.done(s.release());
+  return frame.give(history);
 }

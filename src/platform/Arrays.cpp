@@ -1,6 +1,7 @@
 #include "platform/Arrays.h"
 
 #include <cstring>
+#include <new>
 #include <utility>
 
 #if defined(VELMORA_HOST_OCTAVE)
@@ -11,17 +12,46 @@ namespace {
 // Below this many elements the copy on return costs less than making an Octave value.
 constexpr size_t kOctaveValueFrom = 4096;
 }  // namespace
+
 #endif
 
-mxArray* Arrays::real(double v) {
+namespace {
+
+// Octave's creations throw when memory is short (std::bad_alloc, or the error Octave raises when its
+// allocator answers nothing); ours answer null, as the callers expect of every host: they tell the
+// user which creation failed. A creation throws for nothing else.
+template <class Create>
+mxArray* created(Create&& create) {
+#if defined(VELMORA_HOST_OCTAVE)
+  try {
+    return create();
+  } catch (...) {
+    return nullptr;
+  }
+#else
+  return create();
+#endif
+}
+
+}  // namespace
+
+namespace {
+
+mxArray* real_scalar(double v) {
   mxArray* a = mxCreateDoubleMatrix(1, 1, mxREAL);
   if (a != nullptr) *mxGetPr(a) = v;
   return a;
 }
 
+}  // namespace
+
+mxArray* Arrays::real(double v) {
+  return created([&] { return real_scalar(v); });
+}
+
 mxArray* Arrays::numeric(size_t m, size_t n, mxClassID cls) {
   const mwSize dims[2] = {static_cast<mwSize>(m), static_cast<mwSize>(n)};
-  return mxCreateNumericArray(2, dims, cls, mxREAL);
+  return created([&] { return mxCreateNumericArray(2, dims, cls, mxREAL); });
 }
 
 mxArray* Arrays::unfilled(size_t m, size_t n, mxClassID cls) {
@@ -31,7 +61,7 @@ mxArray* Arrays::unfilled(size_t m, size_t n, mxClassID cls) {
     if (void* value = velmora_octave_value(m, n, static_cast<int>(cls), &data)) return static_cast<mxArray*>(value);
   }
 #endif
-  return mxCreateUninitNumericMatrix(m, n, cls, mxREAL);
+  return created([&] { return mxCreateUninitNumericMatrix(m, n, cls, mxREAL); });
 }
 
 mxArray* Arrays::text(const char* s) { return text(s, std::strlen(s)); }
@@ -42,13 +72,13 @@ mxArray* Arrays::text(const char* s, size_t n) {
   // Octave's own creation takes the bytes as they are; a text holding a NUL is never made here (a
   // Tango string cannot hold one).
   (void)n;
-  return mxCreateString(s);
+  return created([&] { return mxCreateString(s); });
 }
 
 mxArray* Arrays::text_row(const std::string& s) {
-  if (!s.empty()) return mxCreateString(s.c_str());
+  if (!s.empty()) return text(s);
   const mwSize dims[2] = {1, 0};
-  return mxCreateCharArray(2, dims);
+  return created([&] { return mxCreateCharArray(2, dims); });
 }
 
 Arrays::Text Arrays::read(const mxArray* a, std::string& out) {
@@ -100,10 +130,10 @@ Arrays::Text Arrays::read(const mxArray* a, std::string& out) {
 
 mxArray* Arrays::cells(size_t m, size_t n) {
   const mwSize dims[2] = {static_cast<mwSize>(m), static_cast<mwSize>(n)};
-  return mxCreateCellArray(2, dims);
+  return created([&] { return mxCreateCellArray(2, dims); });
 }
 
 mxArray* Arrays::structs(size_t n, int field_count, const char* const* fields) {
   const mwSize dims[2] = {1, static_cast<mwSize>(n)};
-  return mxCreateStructArray(2, dims, field_count, const_cast<const char**>(fields));
+  return created([&] { return mxCreateStructArray(2, dims, field_count, const_cast<const char**>(fields)); });
 }
