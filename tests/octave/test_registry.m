@@ -28,6 +28,19 @@ function test_registry()
   velmora(int16(3), 'never/opened/device');
   check_ok('closing a device never opened is silent');
 
+  % '*' closes every open device: each opens again on its next use.
+  fix = getenv('VELMORA_FIX_NODB');
+  velmora(int16(2), tt);
+  velmora(int16(2), fix);
+  before_tt = openings(tt);
+  before_fix = openings(fix);
+  velmora(int16(3), '*');
+  check_ok('tag 3 with * closes');
+  velmora(int16(5), tt, 'double_scalar');
+  velmora(int16(5), fix, 'valid_scalar');
+  check_equal('after * TangoTest opened again', openings(tt, before_tt), 1);
+  check_equal('after * the fixture opened again', openings(fix, before_fix), 1);
+
   % A name nothing answers: the Tango entries, the registry's step, then the handler's entry.
   nowhere = 'tango://127.0.0.1:1/nothing/here/1#dbase=no';
   r = velmora(int16(2), nowhere);
