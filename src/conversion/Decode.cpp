@@ -67,25 +67,29 @@ ArrayPtr strings_row(const Refuser& r, const Tango::DevVarStringArray& seq) {
   return strings_cells(r, seq, 1, seq.length());
 }
 
+// The sequence a result holds (extracting it unmarshals it, which allocates); false with the refusal
+// made.
+template <class Sequence>
+bool sequence_of(const Refuser& r, Tango::DeviceData& argout, const char* tango_name, const Sequence*& seq) {
+  if (!r.allocating(tango_name, [&] {
+        argout >> seq;
+        return true;
+      }))
+    return false;
+  return seq != nullptr || r.error("internal error", not_extracted(tango_name));
+}
+
 template <class T>
 bool decode_numbers(const Refuser& r, Tango::DeviceData& argout, ArrayPtr& out) {
   const typename T::Sequence* seq = nullptr;
-  if (!r.allocating(T::kTangoName, [&] {
-    argout >> seq;
-    return true;
-  })) return false;
-  if (seq == nullptr) return r.error("internal error", not_extracted(T::kTangoName));
+  if (!sequence_of(r, argout, T::kTangoName, seq)) return false;
   out = numbers_row<T>(*seq);
   return out ? true : r.out_of_memory("mxCreateNumericArray");
 }
 
 bool decode_strings(const Refuser& r, Tango::DeviceData& argout, ArrayPtr& out) {
   const Tango::DevVarStringArray* seq = nullptr;
-  if (!r.allocating("DevVarStringArray", [&] {
-    argout >> seq;
-    return true;
-  })) return false;
-  if (seq == nullptr) return r.error("internal error", not_extracted("DevVarStringArray"));
+  if (!sequence_of(r, argout, "DevVarStringArray", seq)) return false;
   out = strings_row(r, *seq);
   return static_cast<bool>(out);
 }
@@ -93,11 +97,7 @@ bool decode_strings(const Refuser& r, Tango::DeviceData& argout, ArrayPtr& out) 
 template <class T>
 bool decode_compound(const Refuser& r, Tango::DeviceData& argout, ArrayPtr& out) {
   const typename T::Sequence* seq = nullptr;
-  if (!r.allocating(T::kTangoName, [&] {
-    argout >> seq;
-    return true;
-  })) return false;
-  if (seq == nullptr) return r.error("internal error", not_extracted(T::kTangoName));
+  if (!sequence_of(r, argout, T::kTangoName, seq)) return false;
   const char* const fields[] = {T::kNumberField, "svalue"};
   StructBuilder record(1, fields);
   if (!record) return r.out_of_memory("mxCreateStructArray");
