@@ -43,18 +43,18 @@ int handed_over(Converted c, mxArray*& value) {
 int DataAdapter::encode_argin(DeviceDesc* device, int cmd_index, const mxArray* value, Tango::DeviceData& argin) {
   if (device == nullptr) return no_device("DataAdapter::encode_argin");
   Refusal why;
-  return Encode::argin(device->cmd_list()[cmd_index].in_type, value, argin, why) ? kNoError : recorded(why);
+  return Encode::argin(device->cmd(cmd_index).in_type, value, argin, why) ? kNoError : recorded(why);
 }
 
 int DataAdapter::decode_argout(DeviceDesc* device, int cmd_index, Tango::DeviceData& argout, mxArray*& value) {
   value = nullptr;
   if (device == nullptr) return no_device("DataAdapter::decode_argout");
-  return handed_over(Decode::result(argout, device->cmd_list()[cmd_index].out_type), value);
+  return handed_over(Decode::result(argout, device->cmd(cmd_index).out_type), value);
 }
 
 int DataAdapter::encode_attr(DeviceDesc* device, int attr_index, const mxArray* value, Tango::DeviceAttribute& attr) {
   if (device == nullptr) return no_device("DataAdapter::encode_attr");
-  const DeviceDesc::MinAttrInfo& info = device->attr_list()[attr_index];
+  const DeviceDesc::MinAttrInfo& info = device->attr(attr_index);
   Refusal why;
   return Encode::attribute(layout_of(info), info.name, value, attr, why) ? kNoError : recorded(why);
 }
@@ -62,7 +62,7 @@ int DataAdapter::encode_attr(DeviceDesc* device, int attr_index, const mxArray* 
 int DataAdapter::decode_attr(DeviceDesc* device, int attr_index, Tango::DeviceAttribute& attr, mxArray*& value) {
   value = nullptr;
   if (device == nullptr) return no_device("DataAdapter::decode_attr");
-  return handed_over(Decode::attribute(attr, layout_of(device->attr_list()[attr_index])), value);
+  return handed_over(Decode::attribute(attr, layout_of(device->attr(attr_index))), value);
 }
 
 using traits::AttrKind;

@@ -57,7 +57,7 @@ ArrayPtr strings_cells(const Refuser& r, const Tango::DevVarStringArray& seq, si
         r.out_of_memory("mxCreateString");
         return ArrayPtr();
       }
-      mxSetCell(cells.get(), col * m + row, text);
+      mxSetCell(cells.get(), static_cast<mwIndex>(col * m + row), text);
     }
   }
   return cells;

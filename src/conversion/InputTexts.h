@@ -40,7 +40,7 @@ class InputTexts {
     const size_t n = mxGetN(cells);
     std::string out;
     for (size_t i = 0; i < n; ++i) {
-      const mxArray* cell = mxGetCell(cells, i);
+      const mxArray* cell = mxGetCell(cells, static_cast<mwIndex>(i));
       if (cell == nullptr) {
         why = Refusal("internal error", rule == Cells::kTexts ? "unexpected NULL cell" : "mxGetCell failed", origin);
         return false;

@@ -146,7 +146,7 @@ Made ToMatlab::from(const std::vector<std::string>& texts) {
     mxArray* t = text(texts[i]);
     // An empty cell in place of a lost text would pass for what the device said.
     if (t == nullptr) return made(ArrayPtr(), "mxCreateString");
-    mxSetCell(cells.get(), i, t);
+    mxSetCell(cells.get(), static_cast<mwIndex>(i), t);
   }
   return made(std::move(cells), "mxCreateCellArray");
 }
@@ -167,7 +167,7 @@ Made ToMatlab::from(const Tango::DeviceInfo& info) {
   if (!s) return made(s);
   // The library's dev_type is a text ("Uninitialised" on most servers), so it stays one.
   s.fields(0) << text(info.dev_class) << text(info.server_id) << text(info.server_host)
-              << number(info.server_version) << text(info.doc_url) << text(info.dev_type);
+              << number(static_cast<double>(info.server_version)) << text(info.doc_url) << text(info.dev_type);
   return made(s);
 }
 
@@ -215,7 +215,7 @@ Made ToMatlab::from(const std::vector<Tango::AttributeInfo>& configs) {
     if (k == 0) continue;
     ArrayPtr cells(Arrays::cells(1, k));
     if (!cells) return made(ArrayPtr(), "mxCreateCellArray");
-    for (size_t j = 0; j < k; ++j) mxSetCell(cells.get(), j, text(c.extensions[j]));
+    for (size_t j = 0; j < k; ++j) mxSetCell(cells.get(), static_cast<mwIndex>(j), text(c.extensions[j]));
     s.set(i, kExtensions, cells.release(), "mxCreateCellArray");
   }
   return made(s);
@@ -227,7 +227,8 @@ Made ToMatlab::from(const PollingStatus& status) {
   constexpr size_t kLines = 6;  // ob .. dt; ex takes the rest
   for (size_t i = 0; i < status.texts.size(); ++i) {
     const std::vector<std::string> lines = lines_of(status.texts[i]);
-    for (size_t f = 0; f < kLines; ++f) s.set_unchecked(i, f, text(f < lines.size() ? lines[f].c_str() : "no data"));
+    for (size_t f = 0; f < kLines; ++f)
+      s.set_unchecked(i, static_cast<int>(f), text(f < lines.size() ? lines[f].c_str() : "no data"));
     // A read that failed is told on lines 7 to 10 (headline, reason, description, origin): all of it
     // stays, so that the failure's reason is not lost.
     std::string rest = "no error";
@@ -288,7 +289,7 @@ Made ToMatlab::from(const Tango::DbData& properties) {
     if (k == 0) continue;  // no values: the field stays empty, not a 1-by-0 cell
     ArrayPtr cells(Arrays::cells(1, k));
     if (!cells) return made(ArrayPtr(), "mxCreateCellArray");
-    for (size_t v = 0; v < k; ++v) mxSetCell(cells.get(), v, text(p.value_string[v]));
+    for (size_t v = 0; v < k; ++v) mxSetCell(cells.get(), static_cast<mwIndex>(v), text(p.value_string[v]));
     s.set(i, 1, cells.release(), "mxCreateCellArray");
   }
   return made(s);

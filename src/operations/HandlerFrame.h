@@ -148,7 +148,7 @@ class HandlerFrame {
   }
   // The text of field `field` of element i of a struct array: there, and a one-row char array.
   bool read_text_field(const mxArray* list, size_t i, const char* field, std::string& out) {
-    const mxArray* value = mxGetField(list, i, field);
+    const mxArray* value = mxGetField(list, static_cast<mwIndex>(i), field);
     const std::string name(field);
     if (value == nullptr) return refuse("invalid argin specified", "struct should contain a field named '" + name + "'");
     if (!mxIsChar(value) || mxGetM(value) != 1)

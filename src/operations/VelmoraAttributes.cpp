@@ -39,7 +39,7 @@ int give_readings(HandlerFrame& frame, Tango::DeviceAttribute* answers, size_t n
 // The value to write to the attribute at `index`, by the type it declares; on failure the
 // conversion's entry under the handler's.
 bool encode(HandlerFrame& frame, DeviceDesc* desc, int index, const mxArray* value, Tango::DeviceAttribute& attr) {
-  const DeviceDesc::MinAttrInfo& info = desc->attr_list()[index];
+  const DeviceDesc::MinAttrInfo& info = desc->attr(index);
   Refusal why;
   if (Encode::attribute(AttrLayout::declared(info.data_type, info.data_format, info.writable), info.name, value,
                         attr, why))
@@ -146,7 +146,7 @@ int Velmora::write_attributes() {
     if (!frame.read_text_field(list, i, "name", attribute)) return kError;
     const int index = frame.cached_attribute(attribute, Use::kWrite);
     if (index < 0) return kError;
-    const mxArray* value = mxGetField(list, i, "value");
+    const mxArray* value = mxGetField(list, static_cast<mwIndex>(i), "value");
     if (value == nullptr) return frame.fail("invalid argin specified", "struct should contain a field named 'value'");
     if (!encode(frame, desc, index, value, attrs[i])) return kError;
   }

@@ -14,7 +14,7 @@ int Velmora::command_in_out() {
   // Types come from the list cached at opening; the device is not asked again.
   const int index = frame.cached_command(command);
   if (index < 0) return kError;
-  const DeviceDesc::MinCmdInfo& info = desc->cmd_list()[index];
+  const DeviceDesc::MinCmdInfo& info = desc->cmd(index);
 
   Tango::DeviceData argout;
   bool ran = false;

@@ -39,7 +39,7 @@ bool read_config(HandlerFrame& frame, const mxArray* list, size_t i, Tango::Attr
   for (int f = 0; f < static_cast<int>(sizeof lk_text_fields / sizeof lk_text_fields[0]); ++f) {
     if (!frame.read_text_field(list, i, lk_text_fields[f], *member(c, f))) return false;
   }
-  const mxArray* extensions = mxGetField(list, i, "extensions");
+  const mxArray* extensions = mxGetField(list, static_cast<mwIndex>(i), "extensions");
   if (extensions == nullptr || mxGetN(extensions) == 0) return true;
   if (!mxIsCell(extensions) || mxGetM(extensions) != 1)
     return frame.refuse("invalid argin specified", "1-by-n cell array expected for field 'extensions'");

@@ -54,7 +54,7 @@ int Velmora::attribute_history() {
   const int index = frame.cached_attribute(attribute, HandlerFrame::Use::kRead);
   if (index < 0) return kError;
   // History entries do not say their data format: it comes from the list cached at opening.
-  const int format = desc->attr_list()[index].data_format;
+  const int format = desc->attr(index).data_format;
 
   std::unique_ptr<std::vector<Tango::DeviceAttributeHistory>> kept;
   if (!frame.call([&] { kept.reset(desc->proxy()->attribute_history(attribute, depth)); })) return kError;

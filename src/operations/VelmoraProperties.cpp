@@ -38,7 +38,7 @@ bool read_datum(HandlerFrame& frame, const mxArray* list, size_t i, Tango::DbDat
   std::string name;
   if (!frame.read_text_field(list, i, "name", name)) return false;
   Tango::DbDatum datum(name);
-  const mxArray* values = mxGetField(list, i, "value");
+  const mxArray* values = mxGetField(list, static_cast<mwIndex>(i), "value");
   if (values == nullptr) return frame.refuse("invalid argin specified", "struct should contain a field named 'value'");
   if (!mxIsCell(values) || mxGetM(values) != 1 || mxGetN(values) == 0)
     return frame.refuse("invalid argin specified", "1-by-n cell array expected for field 'value'");

@@ -61,7 +61,7 @@ mxArray* Arrays::unfilled(size_t m, size_t n, mxClassID cls) {
     if (void* value = velmora_octave_value(m, n, static_cast<int>(cls), &data)) return static_cast<mxArray*>(value);
   }
 #endif
-  return created([&] { return mxCreateUninitNumericMatrix(m, n, cls, mxREAL); });
+  return created([&] { return mxCreateUninitNumericMatrix(static_cast<mwSize>(m), static_cast<mwSize>(n), cls, mxREAL); });
 }
 
 mxArray* Arrays::text(const char* s) { return text(s, std::strlen(s)); }

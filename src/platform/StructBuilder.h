@@ -37,7 +37,7 @@ class StructBuilder {
       failed_ = "mxSetFieldByNumber";
       return false;
     }
-    mxSetFieldByNumber(array_.get(), i, field, value);
+    mxSetFieldByNumber(array_.get(), static_cast<mwIndex>(i), field, value);
     return true;
   }
   // The same by the field's name, for records whose layouts name their fields differently.
@@ -47,7 +47,7 @@ class StructBuilder {
   // Where only the struct array itself is checked: a value that could not be made leaves its field
   // empty.
   void set_unchecked(size_t i, int field, mxArray* value) {
-    if (value != nullptr) mxSetFieldByNumber(array_.get(), i, field, value);
+    if (value != nullptr) mxSetFieldByNumber(array_.get(), static_cast<mwIndex>(i), field, value);
   }
 
   // Element i's fields from `first` on, each value stored (unchecked) as soon as it is made, so that

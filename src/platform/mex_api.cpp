@@ -28,7 +28,7 @@ mxArray* make_logical(mxArray* array) {
   if (array == nullptr) return nullptr;
   const size_t m = mxGetM(array);
   const size_t n = mxGetN(array);
-  mxArray* logical = mxCreateLogicalMatrix(m, n);
+  mxArray* logical = mxCreateLogicalMatrix(static_cast<mwSize>(m), static_cast<mwSize>(n));
   if (logical == nullptr) return nullptr;
   mxLogical* out = static_cast<mxLogical*>(mxGetData(logical));
   const void* in = mxGetData(array);

@@ -51,13 +51,13 @@ int DeviceDesc::attr_exists(const std::string& name) const { return position_of(
 
 bool DeviceDesc::is_attr_writable(int index) const {
   if (index < 0 || index >= static_cast<int>(attr_list_.size())) return false;
-  const int w = attr_list_[index].writable;
+  const int w = attr(index).writable;
   return w != Tango::READ && w != Tango::READ_WITH_WRITE;
 }
 
 bool DeviceDesc::is_attr_readable(int index) const {
   if (index < 0 || index >= static_cast<int>(attr_list_.size())) return false;
-  return attr_list_[index].writable != Tango::WRITE;
+  return attr(index).writable != Tango::WRITE;
 }
 
 // ---- DevRepository ---------------------------------------------------------------------------------

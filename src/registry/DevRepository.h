@@ -39,6 +39,10 @@ class DeviceDesc {
   void cmd_list(std::vector<Tango::CommandInfo>* list);
   void attr_list(std::vector<Tango::AttributeInfo>* list);
 
+  // The entry at a position that cmd_exists / attr_exists gave.
+  const MinCmdInfo& cmd(int index) const { return cmd_list_[static_cast<size_t>(index)]; }
+  const MinAttrInfo& attr(int index) const { return attr_list_[static_cast<size_t>(index)]; }
+
   int cmd_exists(const std::string& name) const;
   int cmd_exists(const char* name) const { return cmd_exists(std::string(name)); }
   int attr_exists(const std::string& name) const;
