@@ -4,6 +4,9 @@
 
 #include <tango.h>
 
+#include <string>
+#include <vector>
+
 #include "call/Refusal.h"
 #include "platform/mex_owner.h"
 
@@ -23,6 +26,8 @@ struct AttrLayout {
   long type = 0;
   int format = Tango::SCALAR;
   bool with_set_value = false;
+  // The labels of an enumeration's indices, where the attribute is one.
+  const std::vector<std::string>* labels = nullptr;
 
   // The layout an attribute's configuration declares: what the lists cached at opening hold.
   static AttrLayout declared(long type, int format, int writable) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "conversion/Guard.h"
 #include "conversion/TangoTraits.h"
@@ -123,6 +125,11 @@ bool decode_string(const Refuser& r, Tango::DeviceData& argout, ArrayPtr& out) {
   return out ? true : r.out_of_memory("mxCreateString");
 }
 
+// The name of a state code; UNKNOWN past the table, as everywhere.
+const char* state_name(long code) {
+  return code >= 0 && code < Tango::UNKNOWN ? Tango::DevStateName[code] : Tango::DevStateName[Tango::UNKNOWN];
+}
+
 bool decode_state(const Refuser& r, Tango::DeviceData& argout, ArrayPtr& out) {
   Tango::DevState state = Tango::UNKNOWN;
   try {
@@ -133,8 +140,7 @@ bool decode_state(const Refuser& r, Tango::DeviceData& argout, ArrayPtr& out) {
     if (e.minor() != omni::MARSHAL_InvalidEnumValue) throw;
     state = Tango::UNKNOWN;
   }
-  const unsigned code = static_cast<unsigned>(state) > Tango::UNKNOWN ? Tango::UNKNOWN : state;
-  out.reset(Arrays::text(Tango::DevStateName[code]));
+  out.reset(Arrays::text(state_name(state)));
   return out ? true : r.out_of_memory("mxCreateString");
 }
 
@@ -162,67 +168,197 @@ bool invalid_without_value(Tango::DeviceAttribute& a) {
   }
 }
 
-// The sequence an extraction hands over, refused when it holds fewer than `count` elements rather
-// than read past its end.
-template <class Sequence>
-std::unique_ptr<Sequence> extract(Tango::DeviceAttribute& attr, size_t count) {
-  Sequence* extracted = nullptr;
-  attr >> extracted;
-  std::unique_ptr<Sequence> seq(extracted);
-  if (seq && seq->length() < count) seq.reset();
-  return seq;
-}
+// Where a value sits in a reading's one sequence: `rows` by `cols` elements from `offset`.
+struct Slice {
+  size_t offset;
+  size_t rows;
+  size_t cols;
+  size_t count() const { return rows * cols; }
+};
 
 // `rows` by `cols` elements of the device's row-major buffer (`cols` values a row) into MATLAB's
-// column-major order, in square blocks so that reads and writes both stay in cache.
-template <class T>
-void transpose_into(T* out, const T* in, size_t rows, size_t cols) {
+// column-major order, in square blocks so that reads and writes both stay in cache; `convert` makes
+// each element.
+template <class To, class From, class Convert>
+void transpose_into(To* out, const From* in, size_t rows, size_t cols, Convert&& convert) {
   constexpr size_t kBlock = 32;
   for (size_t r0 = 0; r0 < rows; r0 += kBlock) {
     const size_t r1 = std::min(rows, r0 + kBlock);
     for (size_t c0 = 0; c0 < cols; c0 += kBlock) {
       const size_t c1 = std::min(cols, c0 + kBlock);
       for (size_t c = c0; c < c1; ++c)
-        for (size_t r = r0; r < r1; ++r) out[c * rows + r] = in[r * cols + c];
+        for (size_t r = r0; r < r1; ++r) out[c * rows + r] = convert(in[r * cols + c]);
     }
   }
 }
 
-// `rows` by `cols` elements into a new array of the class. An image comes row by row and is
-// transposed on the way (pixel (i, j) lands in row i, column j); a single row or column (every
-// scalar and spectrum) is laid out the same both ways and is copied as it is.
-template <class A>
-bool decode_attr_numbers(const Refuser& r, Tango::DeviceAttribute& attr, size_t rows, size_t cols, ArrayPtr& out) {
-  using T = typename A::Scalar;
-  using Value = typename T::Value;
-  const size_t count = rows * cols;
-  std::unique_ptr<typename A::Sequence> seq = extract<typename A::Sequence>(attr, count);
-  if (!seq) return r.error("internal error", "data extraction failed");
-  out.reset(Arrays::unfilled(rows, cols, T::kClass));
+// A slice of numbers into a new array of the class. An image comes row by row and is transposed on
+// the way (pixel (i, j) lands in row i, column j); a single row or column (every scalar and
+// spectrum) is laid out the same both ways and is copied as it is.
+template <class Value, class Matlab>
+bool numbers_of(const Refuser& r, const Value* buffer, const Slice& s, mxClassID cls, ArrayPtr& out) {
+  out.reset(Arrays::unfilled(s.rows, s.cols, cls));
   if (!out) return r.out_of_memory("mxCreateNumericArray");
-  if (count == 0) return true;
-  Value* to = static_cast<Value*>(mxGetData(out.get()));
-  const Value* from = seq->get_buffer();
-  if (rows > 1 && cols > 1) transpose_into(to, from, rows, cols);
-  else std::memcpy(to, from, count * sizeof(Value));
+  if (s.count() == 0) return true;
+  Matlab* to = static_cast<Matlab*>(mxGetData(out.get()));
+  const Value* from = buffer + s.offset;
+  if constexpr (std::is_same_v<Value, Matlab>) {
+    if (s.rows > 1 && s.cols > 1) transpose_into(to, from, s.rows, s.cols, [](Value v) { return v; });
+    else std::memcpy(to, from, s.count() * sizeof(Value));
+  } else {
+    // Booleans: each one made a logical, whatever byte the library holds for it.
+    transpose_into(to, from, s.rows, s.cols, [](Value v) { return static_cast<Matlab>(v ? 1 : 0); });
+  }
   return true;
 }
 
-// A scalar text is one char row (its read value); a spectrum a 1-by-dim_x cell of them, an image a
-// dim_y-by-dim_x cell with the texts where the device puts them.
-bool decode_attr_texts(const Refuser& r, Tango::DeviceAttribute& attr, int format, ArrayPtr& out) {
+// A slice of texts (`text_at(i)` for element i): a scalar's is one char row, a spectrum's a 1-by-n
+// cell of them, an image's a dim_y-by-dim_x cell with the texts where the device puts them.
+template <class TextAt>
+bool texts_of(const Refuser& r, int format, const Slice& s, TextAt&& text_at, ArrayPtr& out) {
   if (format == Tango::SCALAR) {
-    std::string text;
-    if (!(attr >> text)) return r.error("internal error", "data extraction failed");
-    out.reset(Arrays::text(text));
+    out.reset(Arrays::text(text_at(s.offset)));
     return out ? true : r.out_of_memory("mxCreateString");
   }
-  const size_t cols = static_cast<size_t>(attr.dim_x);
-  const size_t rows = format == Tango::IMAGE ? static_cast<size_t>(attr.dim_y) : 1;
-  std::unique_ptr<Tango::DevVarStringArray> seq = extract<Tango::DevVarStringArray>(attr, rows * cols);
-  if (!seq) return r.error("internal error", "data extraction failed");
-  out = strings_cells(r, *seq, rows, cols);
-  return static_cast<bool>(out);
+  out.reset(Arrays::cells(s.rows, s.cols));
+  if (!out) return r.out_of_memory("mxCreateCellArray");
+  for (size_t row = 0; row < s.rows; ++row) {
+    for (size_t col = 0; col < s.cols; ++col) {
+      mxArray* text = Arrays::text(text_at(s.offset + row * s.cols + col));
+      if (text == nullptr) {
+        out.reset();  // an empty cell in place of a lost text would pass for data
+        return r.out_of_memory("mxCreateString");
+      }
+      mxSetCell(out.get(), static_cast<mwIndex>(col * s.rows + row), text);
+    }
+  }
+  return true;
+}
+
+// An encoded value is its format and its bytes.
+const char* const lk_encoded_fields[] = {"format", "data"};
+
+[[maybe_unused]] bool encoded_of(const Refuser& r, const Tango::DevVarEncodedArray& values, const Slice& s, ArrayPtr& out) {
+  StructBuilder record(s.count(), lk_encoded_fields);
+  if (!record) return r.out_of_memory("mxCreateStructArray");
+  for (size_t i = 0; i < s.count(); ++i) {
+    const Tango::DevEncoded& e = values[static_cast<CORBA::ULong>(s.offset + i)];
+    ArrayPtr data;
+    if (!record.set(i, 0, Arrays::text(e.encoded_format.in()), "mxCreateString") ||
+        !numbers_of<CORBA::Octet, uint8_t>(r, e.encoded_data.get_buffer(), Slice{0, 1, e.encoded_data.length()}, mxUINT8_CLASS, data))
+      return record.failed_creation() != nullptr ? r.out_of_memory(record.failed_creation()) : false;
+    record.set(i, 1, data.release(), "mxCreateNumericArray");
+  }
+  out = record.release();
+  return true;
+}
+
+// The sequence type of a kind that names one.
+template <class A, class = void>
+struct SequenceOf {
+  using type = void;
+};
+template <class A>
+struct SequenceOf<A, std::void_t<typename A::Sequence>> {
+  using type = typename A::Sequence;
+};
+
+// The container of a reading of kind A, extracted once (the reading hands it over), and its slices.
+template <class A>
+class Held {
+ public:
+  bool extract(Tango::DeviceAttribute& a) {
+    if constexpr (A::kKind == AttrKind::kStates) {
+      // A state is held as states, not as a sequence the reading hands over.
+      return static_cast<bool>(a >> states_);
+    } else {
+      Container* extracted = nullptr;
+      a >> extracted;
+      held_.reset(extracted);
+      return held_ != nullptr;
+    }
+  }
+  size_t length() const {
+    if constexpr (A::kKind == AttrKind::kStates) return states_.size();
+    else return held_->length();
+  }
+  bool make(const Refuser& r, const AttrLayout& layout, const Slice& s, ArrayPtr& out) const {
+    if constexpr (A::kKind == AttrKind::kNumbers) {
+      using T = typename A::Scalar;
+      return numbers_of<typename T::Value, typename T::Matlab>(r, held_->get_buffer(), s, T::kClass, out);
+    } else if constexpr (A::kKind == AttrKind::kBooleans) {
+      return numbers_of<CORBA::Boolean, mxLogical>(r, held_->get_buffer(), s, mxLOGICAL_CLASS, out);
+    } else if constexpr (A::kKind == AttrKind::kTexts) {
+      return texts_of(r, layout.format, s, [this](size_t i) { return (*held_)[static_cast<CORBA::ULong>(i)].in(); }, out);
+    } else if constexpr (A::kKind == AttrKind::kStates) {
+      return texts_of(r, layout.format, s, [this](size_t i) { return state_name(states_[i]); }, out);
+    } else if constexpr (A::kKind == AttrKind::kEnums) {
+      // An index the labels do not have is shown by its number.
+      std::string number;
+      return texts_of(r, layout.format, s, [&](size_t i) {
+        const short index = (*held_)[static_cast<CORBA::ULong>(i)];
+        if (layout.labels != nullptr && index >= 0 && static_cast<size_t>(index) < layout.labels->size())
+          return (*layout.labels)[static_cast<size_t>(index)].c_str();
+        number = std::to_string(index);
+        return number.c_str();
+      }, out);
+    } else {
+      return encoded_of(r, *held_, s, out);
+    }
+  }
+
+ private:
+  using Container = std::conditional_t<
+      A::kKind == AttrKind::kNumbers || A::kKind == AttrKind::kBooleans, typename SequenceOf<A>::type,
+      std::conditional_t<A::kKind == AttrKind::kTexts, Tango::DevVarStringArray,
+                         std::conditional_t<A::kKind == AttrKind::kEnums, Tango::DevVarShortArray, Tango::DevVarEncodedArray>>>;
+  std::unique_ptr<Container> held_;
+  std::vector<Tango::DevState> states_;
+};
+
+// Where the read and the set values sit in a reading: the read value first (dim_y rows of dim_x), the
+// set value after it (w_dim_y rows of w_dim_x). A write-only attribute's reading holds only the set
+// value, which is then its read value too.
+struct Layout {
+  Slice read;
+  Slice set;
+};
+
+Layout slices_of(Tango::DeviceAttribute& a, int format, size_t length) {
+  const auto dims = [format](int x, int y) {
+    switch (format) {
+      case Tango::SCALAR: return std::make_pair<size_t, size_t>(1, x > 0 ? 1 : 0);
+      case Tango::SPECTRUM: return std::make_pair<size_t, size_t>(1, static_cast<size_t>(std::max(x, 0)));
+      case Tango::IMAGE: return std::make_pair(static_cast<size_t>(std::max(y, 0)), static_cast<size_t>(std::max(x, 0)));
+      default: return std::make_pair<size_t, size_t>(1, 1);
+    }
+  };
+  Layout l;
+  const auto read = format == Tango::SCALAR ? std::make_pair<size_t, size_t>(1, 1) : dims(a.dim_x, a.dim_y);
+  const auto set = dims(a.get_written_dim_x(), a.get_written_dim_y());
+  l.read = Slice{0, read.first, read.second};
+  l.set = Slice{l.read.count(), set.first, set.second};
+  if (l.set.count() != 0 && length < l.read.count() + l.set.count()) l.set.offset = 0;
+  return l;
+}
+
+// The read value of `a` as the tag protocol shows it (a scalar with its set value as a 1-by-2 row of
+// numbers) and, with `set`, the set value on its own.
+template <class A>
+bool decode_reading(const Refuser& r, Tango::DeviceAttribute& a, const AttrLayout& layout, ArrayPtr& value,
+                    ArrayPtr* set) {
+  Held<A> held;
+  if (!held.extract(a)) return r.error("internal error", "data extraction failed");
+  const size_t length = held.length();
+  Layout l = slices_of(a, layout.format, length);
+  constexpr bool numbers = A::kKind == AttrKind::kNumbers || A::kKind == AttrKind::kBooleans;
+  if (set == nullptr && numbers && layout.format == Tango::SCALAR && layout.with_set_value) l.read.cols = 2;
+  // Fewer elements than the shape says are refused rather than read past the end.
+  if (length < l.read.offset + l.read.count()) return r.error("internal error", "data extraction failed");
+  if (!held.make(r, layout, l.read, value)) return false;
+  if (set == nullptr || l.set.count() == 0) return true;
+  if (length < l.set.offset + l.set.count()) return r.error("internal error", "data extraction failed");
+  return held.make(r, layout, l.set, *set);
 }
 
 }  // namespace
@@ -265,26 +401,32 @@ Converted Decode::attribute(Tango::DeviceAttribute& reading, const AttrLayout& l
   const Refuser r("DataAdapter::decode_attr", c.refusal);
   conversion::guarded(r, c.refusal, [&] {
     if (invalid_without_value(reading)) return true;
-    size_t rows = 1;
-    size_t cols = 1;
-    switch (layout.format) {
-      case Tango::SCALAR: cols = layout.with_set_value ? 2 : 1; break;
-      case Tango::SPECTRUM: cols = static_cast<size_t>(reading.dim_x); break;
-      case Tango::IMAGE:
-        rows = static_cast<size_t>(reading.dim_y);
-        cols = static_cast<size_t>(reading.dim_x);
-        break;
-      default: break;
-    }
     return traits::visit_attribute(layout.type, [&](auto trait) -> bool {
       using A = decltype(trait);
-      if constexpr (A::kKind == AttrKind::kNumbers) return decode_attr_numbers<A>(r, reading, rows, cols, c.value);
-      else if constexpr (A::kKind == AttrKind::kTexts) return decode_attr_texts(r, reading, layout.format, c.value);
-      else return r.error("unexpected TANGO data type", "unsupported attribute data type");
+      if constexpr (A::kKind == AttrKind::kNone) return r.error("unexpected TANGO data type", "unsupported attribute data type");
+      else return decode_reading<A>(r, reading, layout, c.value, nullptr);
     });
   });
   if (c.failed()) c.value.reset();
   return c;
+}
+
+Decode::Values Decode::values(Tango::DeviceAttribute& reading, const AttrLayout& layout) {
+  Values v;
+  const Refuser r("DataAdapter::decode_attr", v.value.refusal);
+  conversion::guarded(r, v.value.refusal, [&] {
+    if (invalid_without_value(reading)) return true;
+    return traits::visit_attribute(layout.type, [&](auto trait) -> bool {
+      using A = decltype(trait);
+      if constexpr (A::kKind == AttrKind::kNone) return r.error("unexpected TANGO data type", "unsupported attribute data type");
+      else return decode_reading<A>(r, reading, layout, v.value.value, &v.set);
+    });
+  });
+  if (v.value.failed()) {
+    v.value.value.reset();
+    v.set.reset();
+  }
+  return v;
 }
 
 Converted Decode::attribute(Tango::DeviceAttribute& reading, int format) {

@@ -23,6 +23,15 @@ class Decode {
   // The same, laid out as the reading says (`format` where it does not know its own).
   static Converted attribute(Tango::DeviceAttribute& reading, int format = Tango::SCALAR);
 
+  // The read value and the set value of a reading, each on its own: a scalar's read value 1-by-1, its
+  // set value likewise; the set value none for an attribute without one. A write-only attribute's
+  // reading holds only its set value, which is then both. The refusal, if any, is the value's.
+  struct Values {
+    Converted value;
+    ArrayPtr set;
+  };
+  static Values values(Tango::DeviceAttribute& reading, const AttrLayout& layout);
+
   Decode() = delete;
 };
 

@@ -25,6 +25,24 @@ template <> struct MatlabElement<mxINT16_CLASS> { using type = int16_t; };
 template <> struct MatlabElement<mxUINT16_CLASS> { using type = uint16_t; };
 template <> struct MatlabElement<mxINT32_CLASS> { using type = int32_t; };
 template <> struct MatlabElement<mxUINT32_CLASS> { using type = uint32_t; };
+template <> struct MatlabElement<mxINT64_CLASS> { using type = int64_t; };
+template <> struct MatlabElement<mxUINT64_CLASS> { using type = uint64_t; };
+template <> struct MatlabElement<mxLOGICAL_CLASS> { using type = mxLogical; };
+
+// The engine (the MEX file the named functions call) converts every type, booleans as logicals, and
+// takes doubles for the integer types that hold them exactly; the tag protocol's own MEX file keeps
+// its table. One build option decides.
+#if defined(VELMORA_ENGINE)
+constexpr bool kEngine = true;
+#define VELMORA_BOOLEAN_CLASS mxLOGICAL_CLASS
+#define VELMORA_BOOLEAN_NAME "logical"
+#define VELMORA_BOOLEAN_NOTE ""
+#else
+constexpr bool kEngine = false;
+#define VELMORA_BOOLEAN_CLASS mxUINT16_CLASS
+#define VELMORA_BOOLEAN_NAME "uint16"
+#define VELMORA_BOOLEAN_NOTE " (boolean mapping)"
+#endif
 
 // How a command argument or result of a type crosses the boundary.
 enum class Kind {
@@ -38,6 +56,9 @@ enum class Kind {
   kCompound,     // a 1-by-1 struct of a number row and a cell of char rows
   kState,        // out only: the state's name
   kConstString,  // neither way
+  kBooleans,     // a 1-by-n logical array, element by element (the engine)
+  kStates,       // out only: a 1-by-n cell of state names (the engine)
+  kEncoded,      // a 1-by-1 struct of a format text and a uint8 row of data (the engine)
 };
 
 #define VELMORA_CELL_OF_TEXTS "1-by-n cell{1-by-n char}"
@@ -51,9 +72,10 @@ enum class Kind {
 //   String, Strings           (Tango name, shape)
 //   Chars, Numbers            (sequence, element, MATLAB class, class name, in shape)
 //   Compound  (sequence, number code, number field, its member, its class name, refusal text)
+//   Booleans  (sequence, shape); States (Tango name, in shape, out shape); Encoded (Tango name, shape)
 #define VELMORA_COMMAND_TYPES(ROW)                                                                                \
   ROW(Tango::DEV_VOID, Void, "-", "-")                                                                            \
-  ROW(Tango::DEV_BOOLEAN, Scalar, bool, mxUINT16_CLASS, "uint16", "DevBoolean", " (boolean mapping)")              \
+  ROW(Tango::DEV_BOOLEAN, Scalar, bool, VELMORA_BOOLEAN_CLASS, VELMORA_BOOLEAN_NAME, "DevBoolean", VELMORA_BOOLEAN_NOTE) \
   ROW(Tango::DEV_SHORT, Scalar, Tango::DevShort, mxINT16_CLASS, "int16", "DevShort", "")                          \
   ROW(Tango::DEV_LONG, Scalar, Tango::DevLong, mxINT32_CLASS, "int32", "DevLong", "")                             \
   ROW(Tango::DEV_FLOAT, Scalar, Tango::DevFloat, mxSINGLE_CLASS, "single", "DevFloat", "")                        \
@@ -80,7 +102,25 @@ enum class Kind {
   ROW(Tango::DEVVAR_DOUBLESTRINGARRAY, Compound, DevVarDoubleStringArray, Tango::DEVVAR_DOUBLEARRAY, "dvalue",    \
       dvalue, "double", "1x1 struct array expected")                                                              \
   ROW(Tango::DEV_STATE, State, "DEV_STATE", "1-by-n char", "1-by-n char")                                         \
-  ROW(Tango::CONST_DEV_STRING, ConstString, "CONST_DEV_STRING", "not supported", "not supported")
+  ROW(Tango::CONST_DEV_STRING, ConstString, "CONST_DEV_STRING", "not supported", "not supported")              \
+  VELMORA_ENGINE_COMMAND_TYPES(ROW)
+
+// What the engine converts beyond the tag protocol's table.
+#if defined(VELMORA_ENGINE)
+#define VELMORA_ENGINE_COMMAND_TYPES(ROW)                                                                         \
+  ROW(Tango::DEV_UCHAR, Scalar, Tango::DevUChar, mxUINT8_CLASS, "uint8", "DevUChar", "")                         \
+  ROW(Tango::DEV_LONG64, Scalar, Tango::DevLong64, mxINT64_CLASS, "int64", "DevLong64", "")                      \
+  ROW(Tango::DEV_ULONG64, Scalar, Tango::DevULong64, mxUINT64_CLASS, "uint64", "DevULong64", "")                 \
+  ROW(Tango::DEVVAR_BOOLEANARRAY, Booleans, DevVarBooleanArray, "1-by-n logical")                                 \
+  ROW(Tango::DEVVAR_LONG64ARRAY, Numbers, DevVarLong64Array, Tango::DevLong64, mxINT64_CLASS, "int64",           \
+      "1-by-n int64")                                                                                             \
+  ROW(Tango::DEVVAR_ULONG64ARRAY, Numbers, DevVarULong64Array, Tango::DevULong64, mxUINT64_CLASS, "uint64",      \
+      "1-by-n uint64")                                                                                            \
+  ROW(Tango::DEVVAR_STATEARRAY, States, "DevVarStateArray", "not supported", VELMORA_CELL_OF_TEXTS)               \
+  ROW(Tango::DEV_ENCODED, Encoded, "DevEncoded", "struct[format: 1-by-n char,  data: 1-by-n uint8]")
+#else
+#define VELMORA_ENGINE_COMMAND_TYPES(ROW)
+#endif
 
 #define VELMORA_SHAPE_TEXTS(IN, OUT)               \
   static constexpr const char* kArginShape = IN;  \
@@ -162,6 +202,27 @@ template <int Code> struct Trait;
 #define VELMORA_TRAIT_State(CODE, ...) VELMORA_TRAIT_UNSUPPORTED_ARGIN(CODE, Kind::kState, __VA_ARGS__)
 #define VELMORA_TRAIT_ConstString(CODE, ...) VELMORA_TRAIT_UNSUPPORTED_ARGIN(CODE, Kind::kConstString, __VA_ARGS__)
 
+#define VELMORA_TRAIT_Booleans(CODE, SEQ, SHAPE)                    \
+  template <> struct Trait<CODE> {                                  \
+    static constexpr Kind kKind = Kind::kBooleans;                  \
+    using Sequence = Tango::SEQ;                                    \
+    static constexpr const char* kTangoName = #SEQ;                 \
+    VELMORA_SHAPE_TEXTS(SHAPE, SHAPE);                              \
+  };
+#define VELMORA_TRAIT_States(CODE, TANGO_NAME, IN, OUT)       \
+  template <> struct Trait<CODE> {                            \
+    static constexpr Kind kKind = Kind::kStates;              \
+    static constexpr const char* kTangoName = TANGO_NAME;     \
+    static constexpr const char* kUnsupportedArgin = "unsupported argin type (" TANGO_NAME ")"; \
+    VELMORA_SHAPE_TEXTS(IN, OUT);                             \
+  };
+#define VELMORA_TRAIT_Encoded(CODE, TANGO_NAME, SHAPE)        \
+  template <> struct Trait<CODE> {                            \
+    static constexpr Kind kKind = Kind::kEncoded;             \
+    static constexpr const char* kTangoName = TANGO_NAME;     \
+    VELMORA_SHAPE_TEXTS(SHAPE, SHAPE);                        \
+  };
+
 #define VELMORA_DEFINE_TRAIT(CODE, KIND, ...) VELMORA_TRAIT_##KIND(CODE, __VA_ARGS__)
 VELMORA_COMMAND_TYPES(VELMORA_DEFINE_TRAIT)
 #undef VELMORA_DEFINE_TRAIT
@@ -188,16 +249,35 @@ decltype(auto) visit(long code, F&& f) {
 
 // ---- attribute values -----------------------------------------------------------------------------
 
-// Numbers are read as one sequence of the trait's type and written as one scalar; texts are read as
-// a list and never written. The shape texts describe the value read, by data format.
-enum class AttrKind { kNone, kNumbers, kTexts };
+// A reading holds one sequence: numbers of the trait's type (written as such), texts, and, in the
+// engine, booleans, state codes, enumeration indices (shown by their labels) and encoded values. The
+// shape texts describe the value read, by data format.
+enum class AttrKind { kNone, kNumbers, kTexts, kBooleans, kStates, kEnums, kEncoded };
 
-// ROW(code, kind, ...): Numbers (sequence, class name), Texts (scalar, spectrum, image shapes).
-#define VELMORA_ATTRIBUTE_TYPES(ROW)                          \
-  ROW(Tango::DEV_SHORT, Numbers, DevVarShortArray, "int16")   \
-  ROW(Tango::DEV_LONG, Numbers, DevVarLongArray, "int32")     \
-  ROW(Tango::DEV_DOUBLE, Numbers, DevVarDoubleArray, "double") \
-  ROW(Tango::DEV_STRING, Texts, "1-by-n char", VELMORA_CELL_OF_TEXTS, "m-by-n cell{1-by-n char}")
+// ROW(code, kind, ...): Numbers (sequence, class name); Texts, States, Enums (scalar, spectrum, image
+// shapes); Booleans (sequence); Encoded (shape of one).
+#define VELMORA_ATTRIBUTE_TYPES(ROW)                                                               \
+  ROW(Tango::DEV_SHORT, Numbers, DevVarShortArray, "int16")                                        \
+  ROW(Tango::DEV_LONG, Numbers, DevVarLongArray, "int32")                                          \
+  ROW(Tango::DEV_DOUBLE, Numbers, DevVarDoubleArray, "double")                                     \
+  ROW(Tango::DEV_STRING, Texts, "1-by-n char", VELMORA_CELL_OF_TEXTS, "m-by-n cell{1-by-n char}") \
+  VELMORA_ENGINE_ATTRIBUTE_TYPES(ROW)
+
+#if defined(VELMORA_ENGINE)
+#define VELMORA_ENGINE_ATTRIBUTE_TYPES(ROW)                                                        \
+  ROW(Tango::DEV_BOOLEAN, Booleans, DevVarBooleanArray)                                            \
+  ROW(Tango::DEV_FLOAT, Numbers, DevVarFloatArray, "single")                                       \
+  ROW(Tango::DEV_USHORT, Numbers, DevVarUShortArray, "uint16")                                     \
+  ROW(Tango::DEV_ULONG, Numbers, DevVarULongArray, "uint32")                                       \
+  ROW(Tango::DEV_UCHAR, Numbers, DevVarCharArray, "uint8")                                         \
+  ROW(Tango::DEV_LONG64, Numbers, DevVarLong64Array, "int64")                                      \
+  ROW(Tango::DEV_ULONG64, Numbers, DevVarULong64Array, "uint64")                                   \
+  ROW(Tango::DEV_STATE, States, "1-by-n char", VELMORA_CELL_OF_TEXTS, "m-by-n cell{1-by-n char}") \
+  ROW(Tango::DEV_ENUM, Enums, "1-by-n char", VELMORA_CELL_OF_TEXTS, "m-by-n cell{1-by-n char}")  \
+  ROW(Tango::DEV_ENCODED, Encoded, "struct[format: 1-by-n char,  data: 1-by-n uint8]")
+#else
+#define VELMORA_ENGINE_ATTRIBUTE_TYPES(ROW)
+#endif
 
 template <int Code> struct AttrTrait;
 
@@ -209,10 +289,24 @@ template <int Code> struct AttrTrait;
     static constexpr const char* kShapes[3] = {"1-by-1 " CLASS_NAME, "1-by-n " CLASS_NAME,            \
                                                "m-by-n " CLASS_NAME};                                \
   };
-#define VELMORA_ATTR_Texts(CODE, SCALAR, SPECTRUM, IMAGE)                       \
+#define VELMORA_ATTR_LISTED(CODE, KIND, SCALAR, SPECTRUM, IMAGE)              \
   template <> struct AttrTrait<CODE> {                                         \
-    static constexpr AttrKind kKind = AttrKind::kTexts;                         \
+    static constexpr AttrKind kKind = KIND;                                     \
     static constexpr const char* kShapes[3] = {SCALAR, SPECTRUM, IMAGE};        \
+  };
+#define VELMORA_ATTR_Texts(CODE, ...) VELMORA_ATTR_LISTED(CODE, AttrKind::kTexts, __VA_ARGS__)
+#define VELMORA_ATTR_States(CODE, ...) VELMORA_ATTR_LISTED(CODE, AttrKind::kStates, __VA_ARGS__)
+#define VELMORA_ATTR_Enums(CODE, ...) VELMORA_ATTR_LISTED(CODE, AttrKind::kEnums, __VA_ARGS__)
+#define VELMORA_ATTR_Booleans(CODE, SEQ)                                                               \
+  template <> struct AttrTrait<CODE> {                                                                \
+    static constexpr AttrKind kKind = AttrKind::kBooleans;                                             \
+    using Sequence = Tango::SEQ;                                                                      \
+    static constexpr const char* kShapes[3] = {"1-by-1 logical", "1-by-n logical", "m-by-n logical"}; \
+  };
+#define VELMORA_ATTR_Encoded(CODE, ONE)                                              \
+  template <> struct AttrTrait<CODE> {                                              \
+    static constexpr AttrKind kKind = AttrKind::kEncoded;                            \
+    static constexpr const char* kShapes[3] = {ONE, "1-by-n " ONE, "m-by-n " ONE};   \
   };
 
 #define VELMORA_DEFINE_ATTR_TRAIT(CODE, KIND, ...) VELMORA_ATTR_##KIND(CODE, __VA_ARGS__)
