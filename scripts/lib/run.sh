@@ -55,3 +55,14 @@ remove_db_files() {
   fi
   rm -rf -- "$private"
 }
+
+# sanitizer_path PATH -> PATH quoted for a sanitizer's options (LSAN_OPTIONS=suppressions=...), which
+# are split at spaces and colons outside quotes and have no escapes: a path holding both kinds of
+# quote cannot be written there.
+sanitizer_path() {
+  case $1 in
+    *\"*\'* | *\'*\"*) echo "sanitizer options cannot name a path holding both quotes: $1" >&2; return 1 ;;
+    *\"*) printf "'%s'" "$1" ;;
+    *) printf '"%s"' "$1" ;;
+  esac
+}
