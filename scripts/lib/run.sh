@@ -38,3 +38,31 @@ recorded_alive() {
   f=$(proc_field "$1") || return 1
   [ "${f% *}" != Z ] && [ "${f#* }" = "$2" ]
 }
+
+# remove_db_files RUN: the private MariaDB's folder (RUN/mysql), and the socket folder that scripts/up
+# made for a deep run folder, as recorded there. Only what up made there is removed: the socket,
+# then the folder if that leaves it empty.
+remove_db_files() {
+  local private=$1/mysql dir
+  if [ -f "$private/socket-dir" ]; then
+    dir=$(cat -- "$private/socket-dir")
+    case $dir in
+      /tmp/velmora-mysql.*)
+        rm -f -- "$dir/mysql.sock"
+        rmdir -- "$dir" 2>/dev/null || true
+        ;;
+    esac
+  fi
+  rm -rf -- "$private"
+}
+
+# sanitizer_path PATH -> PATH quoted for a sanitizer's options (LSAN_OPTIONS=suppressions=...), which
+# are split at spaces and colons outside quotes and have no escapes: a path holding both kinds of
+# quote cannot be written there.
+sanitizer_path() {
+  case $1 in
+    *\"*\'* | *\'*\"*) echo "sanitizer options cannot name a path holding both quotes: $1" >&2; return 1 ;;
+    *\"*) printf "'%s'" "$1" ;;
+    *) printf '"%s"' "$1" ;;
+  esac
+}

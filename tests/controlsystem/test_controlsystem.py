@@ -3,7 +3,10 @@
 
 Brings the control system up with scripts/up in temporary run folders (two at once, to
 show that runs on one machine do not collide, then one without database), reads it with
-PyTango, and checks that scripts/down leaves none of the recorded processes running.
+PyTango, and checks that scripts/down leaves none of the recorded processes running. The
+two folders' paths are awkward on purpose: one holds a space and a quote, one is too deep
+for a socket. Run as root, it also checks, as `nobody` (intruder.py), that another local
+user cannot reach the private MariaDB nor use it to write files.
 
 Run with Debian's /usr/bin/python3 (it has PyTango). Needs the fixture server built
 (`make`, or VELMORA_FIXTURE_BIN). Ends with the line "N passed, N failed".
@@ -13,6 +16,8 @@ folder, it reads the devices and prints what it saw as JSON.
 """
 import json
 import os
+import pwd
+import secrets
 import shutil
 import subprocess
 import sys
@@ -114,13 +119,14 @@ def run_script(name, *args, env=None):
 
 
 def read_env(run):
-    values = {}
-    with open(os.path.join(run, "env")) as f:
-        for line in f:
-            if line.startswith("export "):
-                k, _, v = line[len("export "):].strip().partition("=")
-                values[k] = v
-    return values
+    """RUN/env's settings as a shell that sources it sees them (its values are shell-quoted)."""
+    path = os.path.join(run, "env")
+    with open(path) as f:
+        names = [line[len("export "):].partition("=")[0] for line in f if line.startswith("export ")]
+    r = subprocess.run(["env", "-i", "/bin/bash", "-c", '. "$1" && env -0', "read_env", path],
+                       capture_output=True, check=True)
+    seen = dict(e.split(b"=", 1) for e in r.stdout.split(b"\0") if b"=" in e)
+    return {k: seen[k.encode()].decode() for k in names}
 
 
 def read_pids(run):
@@ -232,20 +238,108 @@ def check_down(label, run):
     check(label + " down again is a no-op", run_script("down", run).returncode == 0)
 
 
+def admin_sql(run, sql):
+    """SQL as the private MariaDB's administrator: this system user, through its socket."""
+    r = subprocess.run(["mariadb", "--no-defaults", "--batch", "--skip-column-names",
+                        "--socket=" + read_env(run)["VELMORA_MYSQL_SOCKET"],
+                        "--user=" + pwd.getpwuid(os.getuid()).pw_name, "-e", sql],
+                       capture_output=True, text=True, timeout=60)
+    if r.returncode != 0:
+        raise RuntimeError("admin SQL failed in %s: %s" % (run, r.stderr))
+    return [line.split("\t") for line in r.stdout.splitlines()]
+
+
+def check_accounts(label, run, user):
+    # Every account needs a password, or is locked, or is the administrator's socket-only one.
+    rows = admin_sql(run, "SELECT user, host, JSON_VALUE(priv, '$.authentication_string'), "
+                          "IFNULL(JSON_VALUE(priv, '$.account_locked'), 'false') FROM mysql.global_priv")
+    open_accounts = [r for r in rows if r[2] in ("", "NULL") and r[3] not in ("1", "true")]
+    check(label + " no account opens without a password", not open_accounts, repr(rows))
+    check(label + " root exists on the socket only",
+          [r[1] for r in rows if r[0] == "root"] == ["localhost"], repr(rows))
+    grants = [g[0].split(" IDENTIFIED")[0] for g in
+              admin_sql(run, "SHOW GRANTS FOR '%s'@'127.0.0.1'" % user.replace("'", "''"))]
+    check(label + " the Tango account has rights on its own schema only",
+          sorted(grants) == sorted(["GRANT USAGE ON *.* TO `%s`@`127.0.0.1`" % user,
+                                    "GRANT ALL PRIVILEGES ON `tango`.* TO `%s`@`127.0.0.1`" % user]),
+          repr(grants))
+    v = admin_sql(run, "SELECT @@local_infile, @@secure_file_priv")[0]
+    check(label + " no LOAD DATA LOCAL, files only in the private folder",
+          v[0] == "0" and v[1].startswith(os.path.join(run, "mysql", "")), repr(v))
+
+
+def check_other_user(label, tmp, run, user, password):
+    """As nobody: nothing of the private MariaDB can be reached, no file can be written."""
+    if os.geteuid() != 0:
+        print("skip - %s another user's view (needs root to run as nobody)" % label)
+        return
+    nobody = pwd.getpwnam("nobody")
+    # A copy nobody can read: the checkout may be private to its owner.
+    script = os.path.join(tmp, "intruder.py")
+    shutil.copy(os.path.join(HERE, "intruder.py"), script)
+    os.chmod(script, 0o644)
+    outfile = os.path.join(tmp, "written-by-the-server")
+    env = dict(read_env(run), PATH="/usr/bin:/bin", MYSQL_PWD=password, INTRUDER_DB_USER=user,
+               INTRUDER_OUTFILE=outfile)
+    r = subprocess.run(["setpriv", "--reuid=%d" % nobody.pw_uid, "--regid=%d" % nobody.pw_gid,
+                        "--clear-groups", "--", PYTHON, script],
+                       env=env, cwd="/", capture_output=True, text=True, timeout=300)
+    if r.returncode != 0:
+        check(label + " the other user's probe runs", False, r.stderr[-2000:])
+        return
+    seen = json.loads(r.stdout)
+    refused = lambda k: seen[k]["rc"] != 0
+    check(label + " the probe runs as nobody, and the run folder is open to it",
+          seen["uid"] == nobody.pw_uid and seen["run folder"] is None, repr(seen))
+    for k in ("private folder", "data folder", "socket folder", "socket connect"):
+        check("%s nobody: %s refused" % (label, k), seen[k] == "EACCES", repr(seen[k]))
+    for k in ("root over TCP", "root over TCP, empty password", "root over the socket"):
+        check("%s nobody: %s refused" % (label, k), refused(k), repr(seen[k]))
+    check(label + " nobody: the Tango account works with its password",
+          seen["tango reads its schema"]["out"] == "1", repr(seen["tango reads its schema"]))
+    check(label + " nobody: SELECT ... INTO OUTFILE as the Tango account refused",
+          refused("tango into outfile") and "FILE" in seen["tango into outfile"]["err"],
+          repr(seen["tango into outfile"]))
+    check(label + " nobody: and no file appears",
+          not seen["outfile exists"] and not os.path.lexists(outfile))
+    check(label + " nobody: LOAD_FILE as the Tango account reads nothing",
+          seen["tango load_file"]["out"] == "1", repr(seen["tango load_file"]))
+
+
+def files_holding(root, text):
+    data = text.encode()
+    found = []
+    for d, _, names in os.walk(root):
+        for n in names:
+            path = os.path.join(d, n)
+            try:
+                with open(path, "rb") as f:
+                    if data in f.read():
+                        found.append(path)
+            except OSError:
+                pass
+    return found
+
+
 def test_two_runs_at_once(tmp):
-    runs = [os.path.join(tmp, "a"), os.path.join(tmp, "b")]
+    # One run folder with a space and a quote in its path, one too deep for a socket beside it; the
+    # first has an account whose password needs quoting (and must be written down nowhere).
+    runs = [os.path.join(tmp, "a space's run"), os.path.join(tmp, "b-" + "d" * 90)]
+    labels = ["a", "b"]
+    password = "it's a \\ secret %s" % secrets.token_hex(8)
+    up_envs = [dict(os.environ, VELMORA_DB_PASSWORD=password), None]
     results = [None, None]
 
     def up(i):
-        results[i] = run_script("up", runs[i])
+        results[i] = run_script("up", runs[i], env=up_envs[i])
 
     threads = [threading.Thread(target=up, args=(i,)) for i in range(2)]
     for t in threads:
         t.start()
     for t in threads:
         t.join()
-    for run, r in zip(runs, results):
-        check("up %s with database" % os.path.basename(run), r.returncode == 0, r.stderr[-3000:])
+    for label, r in zip(labels, results):
+        check("up %s with database" % label, r.returncode == 0, r.stderr[-3000:])
     if any(r.returncode != 0 for r in results):
         return runs
 
@@ -268,8 +362,26 @@ def test_two_runs_at_once(tmp):
     # The fixture's behaviour does not depend on the run: its table is checked once.
     check_reads("a", runs[0], with_db=True)
     check_reads("b", runs[1], with_db=True, fixture_cases=False)
-    for run in runs:
-        check_down(os.path.basename(run), run)
+
+    private = os.path.join(runs[0], "mysql")
+    check("a private MariaDB folder of mode 0700",
+          os.stat(private).st_mode & 0o777 == 0o700, oct(os.stat(private).st_mode))
+    check("a socket in the private folder",
+          read_env(runs[0])["VELMORA_MYSQL_SOCKET"] == os.path.join(private, "mysql.sock"))
+    check_accounts("a", runs[0], "tango")
+    check_other_user("a", tmp, runs[0], "tango", password)
+    check("a the password is in no file of the run folder", not files_holding(runs[0], password),
+          repr(files_holding(runs[0], password)))
+
+    sock_dir = os.path.dirname(read_env(runs[1])["VELMORA_MYSQL_SOCKET"])
+    st = os.stat(sock_dir)
+    check("b the deep run's socket is in a private folder of its own",
+          not sock_dir.startswith(runs[1]) and st.st_mode & 0o777 == 0o700
+          and st.st_uid == os.getuid(), "%s %o" % (sock_dir, st.st_mode))
+    for label, run in zip(labels, runs):
+        check_down(label, run)
+    check("b down removes the socket folder", not os.path.exists(sock_dir), sock_dir)
+    check("a down removes the private folder", not os.path.exists(private))
     return []
 
 
@@ -324,6 +436,8 @@ def test_failed_start(tmp):
 
 def main():
     tmp = tempfile.mkdtemp(prefix="velmora-cs-")
+    # Open to other users, as a checkout often is: what keeps them out must be the run's own modes.
+    os.chmod(tmp, 0o755)
     leftovers = []
     try:
         leftovers += test_two_runs_at_once(tmp)

@@ -5,12 +5,13 @@ function test_faults()
   % database server killed and started again. Every call fails with a stack, in bounded time, and
   % the open devices answer again once their server is back, without being closed. Servers are
   % signalled only by the PIDs scripts/up recorded, and a stopped one is resumed whatever happens.
-  root = getenv('VELMORA_ROOT');
-  run = getenv('VELMORA_RUN');
   tt = getenv('VELMORA_TT_NODB');
   fix = getenv('VELMORA_FIX_NODB');
   ttdb = getenv('VELMORA_TT_DB');
-  server = @(name, action) system(sprintf('bash %s/scripts/server %s %s %s', root, run, name, action));
+  % The shell reads the repository's and the run folder's paths from the environment (quoted there),
+  % so no path is pasted into a command line; names and actions are this file's own words.
+  server = @(name, action) system(sprintf('bash "$VELMORA_ROOT/scripts/server" "$VELMORA_RUN" %s %s', ...
+                                          name, action));
 
   % ---- a device server killed, then started again on the same port -------------------------------
   velmora(int16(2), tt);

@@ -62,19 +62,18 @@ function test_spine()
   check_equal('tag -2 without output: the version is ans', ans, '1.1.0');
   check_equal('tag -2 without output: code 0', velmora(int16(0)), 0);
 
-  % A session that used the gateway (and left a device open) ends cleanly, with status 0.
-  build = fileparts(which('velmora'));
-  dev = getenv('VELMORA_TT_NODB');
-  code = sprintf('addpath(''%s''); velmora(int16(2), ''%s''); v = velmora(int16(5), ''%s'', ''double_scalar'');', ...
-                 build, dev, dev);
+  % A session that used the gateway (and left a device open) ends cleanly, with status 0. The child
+  % reads the MEX file's folder and the device from its environment: a path may hold any character.
+  setenv('VELMORA_SPINE_MEX_DIR', fileparts(which('velmora')));
+  start = 'addpath(getenv(''VELMORA_SPINE_MEX_DIR'')); dev = getenv(''VELMORA_TT_NODB'');';
+  code = [start ' velmora(int16(2), dev); v = velmora(int16(5), dev, ''double_scalar'');'];
   [status, out] = system(sprintf('octave-cli --no-history --norc --eval "%s" 2>&1', code));
   check_equal(sprintf('Octave exits with status 0 after using the gateway (%s)', strtrim(out)), status, 0);
 
   % Clearing the MEX file ends the client library with the devices; it starts again on the next call,
   % round after round, and a session that does so exits with status 0.
-  code = sprintf(['addpath(''%s''); for k = 1:5, velmora(int16(2), ''%s''); ' ...
-                  'v = velmora(int16(5), ''%s'', ''double_scalar''); assert(isstruct(v)); clear velmora; end'], ...
-                 build, dev, dev);
+  code = [start ' for k = 1:5, velmora(int16(2), dev); ' ...
+          'v = velmora(int16(5), dev, ''double_scalar''); assert(isstruct(v)); clear velmora; end'];
   [status, out] = system(sprintf('octave-cli --no-history --norc --eval "%s" 2>&1', code));
   check_equal(sprintf('open, read, clear velmora five times, then exit with status 0 (%s)', strtrim(out)), status, 0);
 
