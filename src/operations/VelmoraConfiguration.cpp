@@ -22,16 +22,21 @@ std::string* member(Tango::AttributeInfo& c, int field) {
   return members[field];
 }
 
-// What a device of this library version treats as fixed: a configuration sent with other values
-// than its own is refused ("... is not changeable at run time"), so they are taken from the device.
-void keep_fixed(Tango::AttributeInfo& sent, const Tango::AttributeInfo& current) {
-  sent.writable = current.writable;
-  sent.data_format = current.data_format;
-  sent.data_type = current.data_type;
-  sent.max_dim_x = current.max_dim_x;
-  sent.max_dim_y = current.max_dim_y;
-  sent.writable_attr_name = current.writable_attr_name;
-  sent.disp_level = current.disp_level;
+// The configuration sent is the device's own extended one with the caller's texts and extensions in
+// it. The old AttributeInfoList would go through the device's first set_attribute_config operation,
+// which applies the texts before it checks them and keeps them when it refuses one (min_value
+// 'twelve' stays, and every later configuration is refused for it); the extended one goes through
+// the operation of the device's own IDL version, which puts the configuration back when it refuses.
+// Everything else (the name, type, format, sizes, the members the device treats as fixed, warnings,
+// event settings) stays as the device has it.
+void apply(Tango::AttributeInfo& given, Tango::AttributeInfoEx& sent) {
+  for (int f = 1; f < static_cast<int>(sizeof lk_text_fields / sizeof lk_text_fields[0]); ++f)
+    *member(sent, f) = *member(given, f);
+  // The extended record sends its alarm levels from `alarms`, not from the members it shares with
+  // the old one.
+  sent.alarms.min_alarm = given.min_alarm;
+  sent.alarms.max_alarm = given.max_alarm;
+  sent.extensions = given.extensions;
 }
 
 // Element i of the input into `c`: the eleven texts, then the optional extensions.
@@ -83,15 +88,18 @@ int Velmora::set_attr_config() {
   }
 
   if (!frame.call([&] {
-        // The device refuses an empty name list; an empty configuration list has nothing to keep.
-        if (n != 0) {
-          std::unique_ptr<Tango::AttributeInfoList> current(desc->proxy()->get_attribute_config(names));
-          if (!current || current->size() != n)
-            Tango::Except::throw_exception("internal error", "get_attribute_config failed",
-                                           "Velmora::set_attr_config");
-          for (size_t i = 0; i < n; ++i) keep_fixed(configs[i], (*current)[i]);
+        // An empty list has nothing to apply nor to refuse, and the device refuses an empty name
+        // list: it goes as the old record, which the library sends empty (the extended one it
+        // cannot).
+        if (n == 0) {
+          desc->proxy()->set_attribute_config(configs);
+          return;
         }
-        desc->proxy()->set_attribute_config(configs);
+        std::unique_ptr<Tango::AttributeInfoListEx> sent(desc->proxy()->get_attribute_config_ex(names));
+        if (!sent || sent->size() != n)
+          Tango::Except::throw_exception("internal error", "get_attribute_config failed", "Velmora::set_attr_config");
+        for (size_t i = 0; i < n; ++i) apply(configs[i], (*sent)[i]);
+        desc->proxy()->set_attribute_config(*sent);
       }))
     return kError;
   return kNoError;

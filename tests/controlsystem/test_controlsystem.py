@@ -184,7 +184,7 @@ FIXTURE_CASES = [
 BROKEN_CASES = [
     ("attribute_list_query raises DevFailed", ("attribute_list_query fails",), "VELMORA_Broken"),
     ("command_list_query works", ("commands",),
-     ["Init", "SetStateCode", "Sleep", "State", "StateCode", "Status"]),
+     ["AlwaysFails", "FailsEveryOther", "Init", "SetStateCode", "Sleep", "State", "StateCode", "Status"]),
     ("attributes still read", ("valid_scalar",), 3.5),
 ]
 

@@ -2,6 +2,7 @@
 #include "FixtureDevice.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace velmora_fixture {
@@ -126,6 +127,41 @@ public:
     }
 };
 
+// AlwaysFails: every run fails with the device's own error, so the polling buffer of a polled
+// AlwaysFails holds failed runs only.
+class AlwaysFailsCmd : public Tango::Command
+{
+public:
+    AlwaysFailsCmd()
+        : Tango::Command("AlwaysFails", Tango::DEV_VOID, Tango::DEV_LONG,
+                         "", "never returns: every run fails", Tango::OPERATOR) {}
+    CORBA::Any *execute(Tango::DeviceImpl *, const CORBA::Any &) override
+    {
+        Tango::Except::throw_exception("VELMORA_AlwaysFails", "this command fails on purpose",
+                                       "FixtureDevice::always_fails");
+        return nullptr; // not reached
+    }
+};
+
+// FailsEveryOther: runs are counted on the device from 1 (Init starts again); an odd run fails with
+// the device's own error naming the run, an even one returns its number. A polled FailsEveryOther
+// keeps failed runs and runs with a value in turn.
+class FailsEveryOtherCmd : public Tango::Command
+{
+public:
+    FailsEveryOtherCmd()
+        : Tango::Command("FailsEveryOther", Tango::DEV_VOID, Tango::DEV_LONG,
+                         "", "the run's number on even runs; odd runs fail", Tango::OPERATOR) {}
+    CORBA::Any *execute(Tango::DeviceImpl *dev, const CORBA::Any &) override
+    {
+        const Tango::DevLong run = ++static_cast<FixtureDevice *>(dev)->every_other_runs;
+        if (run % 2 != 0)
+            Tango::Except::throw_exception("VELMORA_OddRun", "run " + std::to_string(run) + " fails on purpose",
+                                           "FixtureDevice::fails_every_other");
+        return insert(run);
+    }
+};
+
 } // namespace
 
 FixtureClass *FixtureClass::_instance = nullptr;
@@ -155,6 +191,8 @@ void FixtureClass::command_factory()
     command_list.push_back(new StateCodeCmd());
     command_list.push_back(new SetStateCodeCmd());
     command_list.push_back(new SleepCmd());
+    command_list.push_back(new AlwaysFailsCmd());
+    command_list.push_back(new FailsEveryOtherCmd());
 }
 
 void FixtureClass::attribute_factory(std::vector<Tango::Attr *> &att_list)

@@ -31,6 +31,7 @@ void FixtureDevice::init_device()
     for (int k = 0; k < big_side * big_side; ++k)
         big_image[k] = k; // pixel (row i, column j) = i*251 + j
 
+    every_other_runs = 0;
     state_code = Tango::ON;
     set_state(Tango::ON);
     set_status(broken ? "Fixture device; attribute configuration queries refused"

@@ -53,6 +53,9 @@ public:
     // What kept_w was last written (the write method of its Attr stores it).
     Tango::DevDouble kept_value = 0;
 
+    // Runs of FailsEveryOther since Init (its command object counts them here).
+    Tango::DevLong every_other_runs = 0;
+
 private:
     void refuse_if_broken() const;
 

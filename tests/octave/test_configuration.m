@@ -162,6 +162,61 @@ function test_configuration()
   check_equal('the configuration is as it was', seen.got, {original(1).description, original(1).unit, original(1).max_alarm});
   a = velmora(int16(5), db, 'double_scalar');
   check_equal('and reads are valid again', a.quality_str, 'VALID');
+
+  refused_configuration(db);
+end
+
+function refused_configuration(db)
+  % A configuration the device refuses leaves the device as it was, as tag 15 and PyTango see it,
+  % and a valid one is taken afterwards, from PyTango and from tag 16. On long_scalar, which nothing
+  % else here changes; put back as it was.
+  original = velmora(int16(15), db, {'long_scalar'});
+  restore = onCleanup(@() velmora(int16(16), db, original));
+  kept = {'description', 'min_value', 'max_alarm'};
+  peer_kept = {'c = d.get_attribute_config_ex(["long_scalar"])[0]'
+               'out("kept", [c.description, c.min_value, c.alarms.max_alarm])'};
+  before = peer_values(db, peer_kept);
+  check_equal('PyTango reads what tag 15 reads', before.kept, cellfun(@(f) original.(f), kept, 'UniformOutput', false));
+  cases = {'min_value', 'twelve', '-12'
+           'max_alarm', 'abc',    '1200'};
+  for k = 1:rows(cases)
+    [field, wrong, right] = cases{k, :};
+    bad = original;
+    bad.description = 'refused through Velmora';
+    bad.(field) = wrong;
+    r = velmora(int16(16), db, bad);
+    check_failed(sprintf('%s ''%s'' is refused', field, wrong), r, {'*', 'set_attr_config failed'}, ...
+                 {['failed to execute set_attr_config on device ' db]});
+    s = velmora(int16(1));
+    check(sprintf('%s ''%s'': the device says why (API_AttrOptProp)', field, wrong), any(strcmp({s.reason}, 'API_AttrOptProp')));
+    now = velmora(int16(15), db, {'long_scalar'});
+    check_equal(sprintf('%s ''%s'': tag 15 reads the configuration as it was', field, wrong), ...
+                cellfun(@(f) now.(f), kept, 'UniformOutput', false), cellfun(@(f) original.(f), kept, 'UniformOutput', false));
+    seen = peer_values(db, peer_kept);
+    check_equal(sprintf('%s ''%s'': PyTango reads it as it was', field, wrong), seen.kept, before.kept);
+
+    q = peer_values(db, {'c = d.get_attribute_config_ex(["long_scalar"])[0]'
+                         'c.description = "valid, from PyTango"'
+                         'd.set_attribute_config(c)'
+                         'out("description", d.get_attribute_config_ex(["long_scalar"])[0].description)'});
+    check_equal(sprintf('after %s ''%s'': PyTango''s valid configuration is taken', field, wrong), q.description, 'valid, from PyTango');
+    good = original;
+    good.description = 'valid, through Velmora';
+    good.(field) = right;
+    velmora(int16(16), db, good);
+    check_ok(sprintf('after %s ''%s'': a valid configuration through tag 16', field, wrong));
+    seen = peer_values(db, {'c = d.get_attribute_config_ex(["long_scalar"])[0]'
+                            'out("got", [c.description, c.min_value, c.alarms.max_alarm])'});
+    want = before.kept;
+    want{1} = good.description;
+    want{strcmp(kept, field)} = right;
+    check_equal(sprintf('%s ''%s'' then valid: PyTango reads the valid one', field, wrong), seen.got, want);
+    velmora(int16(16), db, original);
+    check_ok(sprintf('after %s: the original configuration back', field));
+  end
+  clear restore
+  seen = peer_values(db, peer_kept);
+  check_equal('long_scalar is as it was', seen.kept, before.kept);
 end
 
 function s = set2(s, field, value)

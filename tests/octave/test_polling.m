@@ -193,6 +193,88 @@ function test_polling()
   clear stop_all
   p = peer_values(dev, {'out("n", len(d.polling_status()))'});
   check_equal('nothing left polled', p.n, 0);
+
+  history_of_failing_commands();
+end
+
+function history_of_failing_commands()
+  % Polled commands whose runs fail, on the fixture in the database (the fixture without one is left
+  % unpolled): AlwaysFails fails on every run, FailsEveryOther on odd runs (an even run returns its
+  % number). Every entry of a history of failed runs comes back with the device's errors, as the
+  % polling status tells of them; a history of runs in turn as PyTango reads it.
+  fix = getenv('VELMORA_FIX_DB');
+  check('VELMORA_FIX_DB names the fixture in the database', ~isempty(fix));
+  if isempty(fix), return; end
+  commands = {'AlwaysFails', 'FailsEveryOther'};
+  stop = onCleanup(@() cellfun(@(c) velmora(int16(32), fix, c), commands));
+  for c = commands
+    velmora(int16(30), fix, c{1}, 100);
+    check_ok(['poll_command ' c{1}]);
+  end
+  pause(1.3);
+  % A long period then, so that two reads of ours around PyTango's can agree.
+  for c = commands, velmora(int16(30), fix, c{1}, 3000); end
+
+  same = false;
+  for attempt = 1:5
+    before = velmora(int16(24), fix, 'AlwaysFails', 5);
+    q = peer_values(fix, {'s = [t for t in d.polling_status() if t.startswith("Polled command name = AlwaysFails\n")]'
+                          'out("status", s[0])'});
+    after = velmora(int16(24), fix, 'AlwaysFails', 5);
+    if isequal(before, after), same = true; break; end
+  end
+  check('two reads of the history of AlwaysFails agreed', same);
+  check_ok('history of a command whose every run failed');
+  check_equal('its fields in order', fieldnames(after)', {'time', 'value', 'failed', 'errors'});
+  check_equal('five entries', size(after), [1 5]);
+  if same && numel(after) == 5
+    check_equal('every entry failed', [after.failed], true(1, 5));
+    check('no entry has a value', all(arrayfun(@(e) isempty(e.value), after)));
+    lines = strtrim(strsplit(q.status, "\n"));
+    told = @(key) regexprep(lines{strncmp(lines, [key ' = '], numel(key) + 3)}, '^[^=]*= ', '');
+    errors = [after.errors];
+    check_equal('one error per entry', size(errors), [1 5]);
+    check_equal('error fields in order', fieldnames(errors)', {'reason', 'desc', 'origin', 'severity'});
+    check_equal('the reason the polling status gives', unique({errors.reason}), {told('Reason')});
+    check_equal('its description', unique({errors.desc}), {told('Desc')});
+    check_equal('its origin', unique({errors.origin}), {told('Origin')});
+    check_equal('severity ERR', [errors.severity], ones(1, 5));
+    % The status gives the intervals between the last records in ms, newest first.
+    deltas = str2double(strsplit(told('Delta between last records (in mS)'), ','));
+    ours = fliplr(diff([after.time]) * 86400000);
+    k = min(numel(ours), numel(deltas));
+    check('entry times an interval apart as the polling status has them (to the ms)', ...
+          k > 0 && all(abs(ours(1:k) - deltas(1:k)) <= 1));
+  end
+
+  same = false;
+  for attempt = 1:5
+    before = velmora(int16(24), fix, 'FailsEveryOther', 6);
+    q = peer_values(fix, {'h = d.command_history("FailsEveryOther", 6)'
+                          'out("failed", [e.has_failed() for e in h])'
+                          'out("values", [e.extract() for e in h if not e.has_failed()])'
+                          'out("reasons", [e.get_err_stack()[0].reason for e in h if e.has_failed()])'
+                          'out("descs", [e.get_err_stack()[0].desc for e in h if e.has_failed()])'
+                          'out("secs", numpy.array([[e.get_date().tv_sec, e.get_date().tv_usec] for e in h]))'});
+    after = velmora(int16(24), fix, 'FailsEveryOther', 6);
+    if isequal(before, after), same = true; break; end
+  end
+  check('two reads of the history of FailsEveryOther agreed', same);
+  check_ok('history of a command failing every other run');
+  if same && numel(after) == 6
+    failed = [after.failed];
+    check_equal('failed entries as PyTango has them', failed, q.failed);
+    check('failed and successful runs in turn', all(diff(failed) ~= 0));
+    check('a failed entry has no value, a successful one no errors', ...
+          all(arrayfun(@(e) isempty(e.value), after(failed))) && all(arrayfun(@(e) isempty(e.errors), after(~failed))));
+    check_equal('values as PyTango has them', double([after(~failed).value]), q.values);
+    check_equal('values are int32', class(after(find(~failed, 1)).value), 'int32');
+    errors = [after(failed).errors];
+    check_equal('reasons as PyTango has them', {errors.reason}, q.reasons);
+    check_equal('descriptions as PyTango has them', {errors.desc}, q.descs);
+    t = q.secs;
+    check_equal('date numbers from PyTango''s time stamps', [after.time], ((t(:, 1) + t(:, 2) * 0.000001) * 1.157407407407407e-05 + 719529)');
+  end
 end
 
 function stop_polling(dev)

@@ -214,4 +214,71 @@ TEST_F(Integration, ConfigurationRoundTrip) {
   EXPECT_EQ(mxGetN(mxGetField(out(), 0, "unit")), mxGetN(mxGetField(original, 0, "unit")));
 }
 
+// A configuration the device refuses leaves the device's configuration as it was, as seen through
+// tag 15 and through a client of our own; a valid one sent afterwards, by that client and by tag 16,
+// is taken. long_scalar is changed by no other test; whatever happens, the client puts back what it
+// read first.
+TEST_F(Integration, RefusedConfigurationLeavesTheDeviceAsItWas) {
+  const std::string dev = tt_db();
+  if (dev.empty()) GTEST_SKIP() << "no database: VELMORA_TT_DB and TANGO_HOST unset";
+  std::string peer_name = dev;
+  Tango::DeviceProxy peer(peer_name);
+  std::vector<std::string> attr{"long_scalar"};
+  const auto peer_config = [&] { return std::unique_ptr<Tango::AttributeInfoListEx>(peer.get_attribute_config_ex(attr)); };
+  const std::unique_ptr<Tango::AttributeInfoListEx> first = peer_config();
+  struct Restore {
+    Tango::DeviceProxy& peer;
+    Tango::AttributeInfoListEx& config;
+    ~Restore() {
+      try {
+        peer.set_attribute_config(config);
+      } catch (const Tango::DevFailed& e) {
+        ADD_FAILURE() << "long_scalar not restored: " << e.errors[0].desc.in();
+      }
+    }
+  } restore{peer, *first};
+  const Tango::AttributeInfoEx& was = (*first)[0];
+
+  call(1, {T(15), S(dev), names(attr)});
+  mxArray* original = out();
+  ASSERT_TRUE(original != nullptr && mxIsStruct(original)) << ::testing::PrintToString(stack());
+  ASSERT_EQ(str(original, 0, "min_value"), was.min_value);
+
+  const char* const fields[] = {"description", "min_value", "max_alarm"};
+  struct Case { const char* field; const char* value; };
+  for (const Case& c : {Case{"min_value", "twelve"}, Case{"max_alarm", "abc"}}) {
+    SCOPED_TRACE(c.field);
+    call(1, {T(15), S(dev), names(attr)});
+    mxArray* refused = out();
+    replace(refused, 0, "description", text("refused on our host"));
+    replace(refused, 0, c.field, text(c.value));
+    call(1, {T(16), S(dev), refused});
+    EXPECT_TRUE(is_default_output(out()));
+    EXPECT_THAT(reasons(), ::testing::Contains("API_AttrOptProp")) << ::testing::PrintToString(stack());
+    EXPECT_EQ(stack().back(), (Entry{"set_attr_config failed", "failed to execute set_attr_config on device " + dev,
+                                     "Velmora::set_attr_config", Tango::ERR}));
+
+    call(1, {T(15), S(dev), names(attr)});
+    for (const char* f : fields) EXPECT_EQ(str(out(), 0, f), str(original, 0, f)) << f << " through tag 15";
+    const std::unique_ptr<Tango::AttributeInfoListEx> now = peer_config();
+    EXPECT_EQ((*now)[0].description, was.description);
+    EXPECT_EQ((*now)[0].min_value, was.min_value);
+    EXPECT_EQ((*now)[0].alarms.max_alarm, was.alarms.max_alarm);
+
+    // The device takes a valid configuration afterwards, from the client and from tag 16.
+    (*now)[0].description = "valid, from the client";
+    EXPECT_NO_THROW(peer.set_attribute_config(*now));
+    EXPECT_EQ(peer_config()->at(0).description, "valid, from the client");
+    replace(refused, 0, c.field, text(c.field[1] == 'i' ? "-12" : "1200"));
+    replace(refused, 0, "description", text("valid, from our host"));
+    call(0, {T(16), S(dev), refused});
+    EXPECT_TRUE(stack().empty()) << ::testing::PrintToString(stack());
+    call(1, {T(15), S(dev), names(attr)});
+    EXPECT_EQ(str(out(), 0, "description"), "valid, from our host");
+    EXPECT_EQ(str(out(), 0, c.field), c.field[1] == 'i' ? "-12" : "1200");
+    call(0, {T(16), S(dev), original});
+    EXPECT_TRUE(stack().empty()) << ::testing::PrintToString(stack());
+  }
+}
+
 }  // namespace

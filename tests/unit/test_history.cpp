@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 #include "integration.h"
@@ -139,6 +140,108 @@ TEST_F(Polling, InvalidEntriesWithoutValue) {
   EXPECT_EQ(to_string(mxGetField(r, 0, "quality_str")), "INVALID");
   EXPECT_EQ(mxGetField(r, 0, "value"), nullptr) << "no value sent, as tag 5 reads it";
   EXPECT_TRUE(is_false(mxGetField(out(), 0, "failed")));
+}
+
+// The fixture's AlwaysFails fails on every run, FailsEveryOther on odd runs (even ones return the
+// run's number). A history whose every entry failed carries no value at all: it must still come back
+// entry by entry, with the device's errors, and never take the host down.
+TEST_F(Polling, HistoryOfCommandsThatFail) {
+  const char* fix_db = env("VELMORA_FIX_DB");
+  if (fix_db == nullptr || env("TANGO_HOST") == nullptr) GTEST_SKIP() << "no database";
+  poll(30, "AlwaysFails", 100, fix_db);
+  ASSERT_TRUE(stack().empty()) << ::testing::PrintToString(stack());
+  poll(30, "FailsEveryOther", 100, fix_db);
+  ASSERT_TRUE(stack().empty()) << ::testing::PrintToString(stack());
+  wait_for_entries();
+
+  const auto errors_of = [](const mxArray* h, size_t i) {
+    std::vector<Entry> out;
+    const mxArray* e = mxGetField(h, i, "errors");
+    if (e == nullptr || !mxIsStruct(e)) return out;
+    for (size_t k = 0; k < mxGetN(e); ++k)
+      out.push_back({to_string(mxGetField(e, k, "reason")), to_string(mxGetField(e, k, "desc")),
+                     to_string(mxGetField(e, k, "origin")), static_cast<int>(*mxGetPr(mxGetField(e, k, "severity")))});
+    return out;
+  };
+  const Entry always{"VELMORA_AlwaysFails", "this command fails on purpose", "FixtureDevice::always_fails", Tango::ERR};
+  for (const double depth : {1.0, 4.0, 1000.0}) {
+    SCOPED_TRACE(depth);
+    call(1, {T(24), S(fix_db), S("AlwaysFails"), in(mexhost::double_scalar(depth))});
+    const mxArray* h = out();
+    ASSERT_TRUE(h != nullptr && mxIsStruct(h)) << ::testing::PrintToString(stack());
+    EXPECT_EQ(field_names(h), (std::vector<std::string>{"time", "value", "failed", "errors"}));
+    ASSERT_EQ(mxGetN(h), depth > 10 ? 10u : static_cast<size_t>(depth)) << "past the buffer: the buffer";
+    double last = 0;
+    for (size_t i = 0; i < mxGetN(h); ++i) {
+      SCOPED_TRACE(i);
+      const mxArray* t = mxGetField(h, i, "time");
+      ASSERT_TRUE(t != nullptr && mxIsDouble(t));
+      EXPECT_GT(*mxGetPr(t), last) << "oldest first";
+      last = *mxGetPr(t);
+      EXPECT_EQ(mxGetField(h, i, "value"), nullptr) << "a failed run has no value";
+      EXPECT_TRUE(is_true(mxGetField(h, i, "failed")));
+      EXPECT_EQ(errors_of(h, i), std::vector<Entry>{always});
+    }
+  }
+  // A depth of 0 gives none; the device refuses a negative one.
+  call(1, {T(24), S(fix_db), S("AlwaysFails"), in(mexhost::double_scalar(0))});
+  ASSERT_TRUE(out() != nullptr && mxIsStruct(out())) << ::testing::PrintToString(stack());
+  EXPECT_EQ(mxGetN(out()), 0u);
+  EXPECT_EQ(mxGetNumberOfFields(out()), 4);
+  call(1, {T(24), S(fix_db), S("AlwaysFails"), in(mexhost::double_scalar(-1))});
+  EXPECT_TRUE(is_default_output(out()));
+  EXPECT_EQ(stack().back(), (Entry{"command_history failed", "failed to execute command_history on device " + std::string(fix_db),
+                                   "Velmora::command_history", Tango::ERR}));
+
+  // The polling status says the same of the last run.
+  call(1, {T(27), S(fix_db)});
+  ASSERT_TRUE(out() != nullptr && mxIsStruct(out()));
+  bool seen = false;
+  for (size_t i = 0; i < mxGetN(out()); ++i) {
+    if (to_string(mxGetField(out(), i, "ob")) != "Polled command name = AlwaysFails") continue;
+    seen = true;
+    EXPECT_THAT(to_string(mxGetField(out(), i, "ex")),
+                ::testing::AllOf(::testing::HasSubstr("Reason = " + always.reason), ::testing::HasSubstr("Desc = " + always.desc),
+                                 ::testing::HasSubstr("Origin = " + always.origin)));
+  }
+  EXPECT_TRUE(seen);
+
+  // Runs in turn: an odd run's errors name it, an even run's value is its number, so the entries,
+  // oldest first, are consecutive runs whatever run the buffer starts with.
+  call(1, {T(24), S(fix_db), S("FailsEveryOther"), in(mexhost::double_scalar(6))});
+  const mxArray* h = out();
+  ASSERT_TRUE(h != nullptr && mxIsStruct(h)) << ::testing::PrintToString(stack());
+  ASSERT_EQ(mxGetN(h), 6u);
+  long previous = -1;
+  for (size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    long run = -1;
+    if (is_true(mxGetField(h, i, "failed"))) {
+      EXPECT_EQ(mxGetField(h, i, "value"), nullptr);
+      const std::vector<Entry> e = errors_of(h, i);
+      ASSERT_EQ(e.size(), 1u);
+      EXPECT_EQ(e[0].reason, "VELMORA_OddRun");
+      EXPECT_EQ(e[0].origin, "FixtureDevice::fails_every_other");
+      EXPECT_EQ(e[0].severity, Tango::ERR);
+      ASSERT_EQ(std::sscanf(e[0].desc.c_str(), "run %ld fails on purpose", &run), 1) << e[0].desc;
+      EXPECT_EQ(run % 2, 1);
+    } else {
+      EXPECT_TRUE(is_false(mxGetField(h, i, "failed")));
+      EXPECT_EQ(mxGetField(h, i, "errors"), nullptr);
+      const mxArray* v = mxGetField(h, i, "value");
+      ASSERT_TRUE(v != nullptr && mxIsInt32(v) && mxGetNumberOfElements(v) == 1u);
+      run = *static_cast<const int32_t*>(mxGetData(v));
+      EXPECT_EQ(run % 2, 0);
+    }
+    if (previous >= 0) {
+      EXPECT_EQ(run, previous + 1) << "consecutive runs, oldest first";
+    }
+    previous = run;
+  }
+
+  // Every array the failed entries need is checked, like those of any other history.
+  fail_each_creation({T(24), S(fix_db), S("AlwaysFails"), in(mexhost::double_scalar(2))},
+                     [](int, int, const mxArray* o) { expect_out_of_memory(o); });
 }
 
 TEST_F(Integration, HistoryRefusals) {
