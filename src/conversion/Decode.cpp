@@ -269,8 +269,13 @@ class Held {
  public:
   bool extract(Tango::DeviceAttribute& a) {
     if constexpr (A::kKind == AttrKind::kStates) {
-      // A state is held as states, not as a sequence the reading hands over.
-      return static_cast<bool>(a >> states_);
+      // States are held as states, not as a sequence the reading hands over; one state (a scalar's) as
+      // one.
+      if (a.get_data_format() != Tango::SCALAR) return static_cast<bool>(a >> states_);
+      Tango::DevState state = Tango::UNKNOWN;
+      if (!(a >> state)) return false;
+      states_.assign(a.get_written_dim_x() > 0 ? 2 : 1, state);
+      return true;
     } else {
       Container* extracted = nullptr;
       a >> extracted;
@@ -284,8 +289,7 @@ class Held {
   }
   bool make(const Refuser& r, const AttrLayout& layout, const Slice& s, ArrayPtr& out) const {
     if constexpr (A::kKind == AttrKind::kNumbers) {
-      using T = typename A::Scalar;
-      return numbers_of<typename T::Value, typename T::Matlab>(r, held_->get_buffer(), s, T::kClass, out);
+      return numbers_of<typename A::Value, typename A::Matlab>(r, held_->get_buffer(), s, A::kClass, out);
     } else if constexpr (A::kKind == AttrKind::kBooleans) {
       return numbers_of<CORBA::Boolean, mxLogical>(r, held_->get_buffer(), s, mxLOGICAL_CLASS, out);
     } else if constexpr (A::kKind == AttrKind::kTexts) {

@@ -108,7 +108,6 @@ enum class Kind {
 // What the engine converts beyond the tag protocol's table.
 #if defined(VELMORA_ENGINE)
 #define VELMORA_ENGINE_COMMAND_TYPES(ROW)                                                                         \
-  ROW(Tango::DEV_UCHAR, Scalar, Tango::DevUChar, mxUINT8_CLASS, "uint8", "DevUChar", "")                         \
   ROW(Tango::DEV_LONG64, Scalar, Tango::DevLong64, mxINT64_CLASS, "int64", "DevLong64", "")                      \
   ROW(Tango::DEV_ULONG64, Scalar, Tango::DevULong64, mxUINT64_CLASS, "uint64", "DevULong64", "")                 \
   ROW(Tango::DEVVAR_BOOLEANARRAY, Booleans, DevVarBooleanArray, "1-by-n logical")                                 \
@@ -254,24 +253,24 @@ decltype(auto) visit(long code, F&& f) {
 // shape texts describe the value read, by data format.
 enum class AttrKind { kNone, kNumbers, kTexts, kBooleans, kStates, kEnums, kEncoded };
 
-// ROW(code, kind, ...): Numbers (sequence, class name); Texts, States, Enums (scalar, spectrum, image
-// shapes); Booleans (sequence); Encoded (shape of one).
+// ROW(code, kind, ...): Numbers (sequence, value type, MATLAB class, class name); Texts, States, Enums
+// (scalar, spectrum, image shapes); Booleans (sequence); Encoded (shape of one).
 #define VELMORA_ATTRIBUTE_TYPES(ROW)                                                               \
-  ROW(Tango::DEV_SHORT, Numbers, DevVarShortArray, "int16")                                        \
-  ROW(Tango::DEV_LONG, Numbers, DevVarLongArray, "int32")                                          \
-  ROW(Tango::DEV_DOUBLE, Numbers, DevVarDoubleArray, "double")                                     \
+  ROW(Tango::DEV_SHORT, Numbers, DevVarShortArray, Tango::DevShort, mxINT16_CLASS, "int16")         \
+  ROW(Tango::DEV_LONG, Numbers, DevVarLongArray, Tango::DevLong, mxINT32_CLASS, "int32")            \
+  ROW(Tango::DEV_DOUBLE, Numbers, DevVarDoubleArray, Tango::DevDouble, mxDOUBLE_CLASS, "double")    \
   ROW(Tango::DEV_STRING, Texts, "1-by-n char", VELMORA_CELL_OF_TEXTS, "m-by-n cell{1-by-n char}") \
   VELMORA_ENGINE_ATTRIBUTE_TYPES(ROW)
 
 #if defined(VELMORA_ENGINE)
 #define VELMORA_ENGINE_ATTRIBUTE_TYPES(ROW)                                                        \
   ROW(Tango::DEV_BOOLEAN, Booleans, DevVarBooleanArray)                                            \
-  ROW(Tango::DEV_FLOAT, Numbers, DevVarFloatArray, "single")                                       \
-  ROW(Tango::DEV_USHORT, Numbers, DevVarUShortArray, "uint16")                                     \
-  ROW(Tango::DEV_ULONG, Numbers, DevVarULongArray, "uint32")                                       \
-  ROW(Tango::DEV_UCHAR, Numbers, DevVarCharArray, "uint8")                                         \
-  ROW(Tango::DEV_LONG64, Numbers, DevVarLong64Array, "int64")                                      \
-  ROW(Tango::DEV_ULONG64, Numbers, DevVarULong64Array, "uint64")                                   \
+  ROW(Tango::DEV_FLOAT, Numbers, DevVarFloatArray, Tango::DevFloat, mxSINGLE_CLASS, "single")      \
+  ROW(Tango::DEV_USHORT, Numbers, DevVarUShortArray, Tango::DevUShort, mxUINT16_CLASS, "uint16")   \
+  ROW(Tango::DEV_ULONG, Numbers, DevVarULongArray, Tango::DevULong, mxUINT32_CLASS, "uint32")      \
+  ROW(Tango::DEV_UCHAR, Numbers, DevVarCharArray, Tango::DevUChar, mxUINT8_CLASS, "uint8")         \
+  ROW(Tango::DEV_LONG64, Numbers, DevVarLong64Array, Tango::DevLong64, mxINT64_CLASS, "int64")     \
+  ROW(Tango::DEV_ULONG64, Numbers, DevVarULong64Array, Tango::DevULong64, mxUINT64_CLASS, "uint64") \
   ROW(Tango::DEV_STATE, States, "1-by-n char", VELMORA_CELL_OF_TEXTS, "m-by-n cell{1-by-n char}") \
   ROW(Tango::DEV_ENUM, Enums, "1-by-n char", VELMORA_CELL_OF_TEXTS, "m-by-n cell{1-by-n char}")  \
   ROW(Tango::DEV_ENCODED, Encoded, "struct[format: 1-by-n char,  data: 1-by-n uint8]")
@@ -281,13 +280,17 @@ enum class AttrKind { kNone, kNumbers, kTexts, kBooleans, kStates, kEnums, kEnco
 
 template <int Code> struct AttrTrait;
 
-#define VELMORA_ATTR_Numbers(CODE, SEQ, CLASS_NAME)                                                   \
+#define VELMORA_ATTR_Numbers(CODE, SEQ, VALUE, CLASS, CLASS_NAME)                                     \
   template <> struct AttrTrait<CODE> {                                                               \
     static constexpr AttrKind kKind = AttrKind::kNumbers;                                             \
     using Sequence = Tango::SEQ;                                                                     \
-    using Scalar = Trait<CODE>;                                                                      \
+    using Value = VALUE;                                                                             \
+    static constexpr mxClassID kClass = CLASS;                                                       \
+    using Matlab = MatlabElement<CLASS>::type;                                                       \
+    static constexpr const char* kClassName = CLASS_NAME;                                            \
     static constexpr const char* kShapes[3] = {"1-by-1 " CLASS_NAME, "1-by-n " CLASS_NAME,            \
                                                "m-by-n " CLASS_NAME};                                \
+    static_assert(sizeof(Value) == sizeof(Matlab), "layout differs");                                \
   };
 #define VELMORA_ATTR_LISTED(CODE, KIND, SCALAR, SPECTRUM, IMAGE)              \
   template <> struct AttrTrait<CODE> {                                         \

@@ -1,5 +1,6 @@
 #include "gateway/MexFile.h"
 
+#include "call/Failure.h"
 #include "call/MexUtils.h"
 #include "operations/Velmora.h"
 #include "platform/Arrays.h"
@@ -12,7 +13,14 @@ MexArgs& MexFile::args = MexArgs::current();
 namespace {
 
 constexpr int kFirstTag = -2;
+#if defined(VELMORA_ENGINE)
+// The engine's own tags go up to 299; tags 102 to 142 are those of 2 to 42 with their failure
+// raised (see `raises`).
+constexpr int kLastTag = 299;
+constexpr int kRaised = 100;
+#else
 constexpr int kLastTag = 42;
+#endif
 
 using Handler = int (Velmora::*)();
 constexpr int kTagCount = kLastTag - kFirstTag + 1;
@@ -26,7 +34,7 @@ struct HandlerTable {
 
   constexpr HandlerTable() {
 #define VELMORA_ENTER(tag, name) enter(tag, &Velmora::name);
-    VELMORA_HANDLERS(VELMORA_ENTER)
+    VELMORA_ALL_HANDLERS(VELMORA_ENTER)
 #undef VELMORA_ENTER
   }
   constexpr void enter(int tag, Handler h) {
@@ -50,20 +58,75 @@ void unknown_tag() {
   store_default_output();
 }
 
-void dispatch(int tag) {
-  switch (tag) {
-    case -2: MexFile::version(); return;
-    case 0: MexUtils::instance()->error_code(); return;
-    case 1: MexUtils::instance()->error_stack(); return;
+// What a call asks for: the operation of `tag`, its failure answered with the default output or, in
+// the engine, raised as an identified MATLAB error.
+struct Call {
+  int tag;
+  bool raises;
+};
+
+Call call_of(int tag) {
+#if defined(VELMORA_ENGINE)
+  if (tag >= 2 + kRaised && tag <= 42 + kRaised) return {tag - kRaised, true};
+  if (tag >= 200) return {tag, true};
+#endif
+  return {tag, false};
+}
+
+int dispatch(const Call& call) {
+  switch (call.tag) {
+    case -2: MexFile::version(); return kNoError;
+    case 0: return MexUtils::instance()->error_code();
+    case 1: return MexUtils::instance()->error_stack();
     default: break;
   }
-  if (tag < kFirstTag || tag > kLastTag || lk_handlers.at[tag - kFirstTag] == nullptr) {
+  if (call.tag < kFirstTag || call.tag > kLastTag || lk_handlers.at[call.tag - kFirstTag] == nullptr) {
     unknown_tag();
-    return;
+    return kError;
   }
   // A handler that fails has written why; the default output is stored here, for every one of them.
-  if ((Velmora::instance()->*lk_handlers.at[tag - kFirstTag])() == kError) store_default_output();
+  const int status = (Velmora::instance()->*lk_handlers.at[call.tag - kFirstTag])();
+  if (status == kError && !call.raises) store_default_output();
+  return status;
 }
+
+#if defined(VELMORA_ENGINE)
+// What the object named at position 2 is for a tag (after the device at 1), for the messages.
+const char* object_kind(int tag) {
+  switch (tag) {
+    case 4: case 19: case 24: case 28: case 30: case 32: case 34: case 205: return "command";
+    case 5: case 7: case 26: case 29: case 31: case 33: case 35: case 200: case 203: return "attribute";
+    case 40: case 41: case 42: return "property";
+    default: return nullptr;
+  }
+}
+
+// The text at position `pos`, when there is one.
+bool text_at(int pos, std::string& out) {
+  return pos < MexFile::args.nrhs() && Arrays::read(MexFile::args.prhs()[pos], out) == Arrays::Text::kRead;
+}
+
+// The failure of the call of `call` (written in the stack) as an identified MATLAB error, its message
+// naming the device and the object: "sys/tg_test/1, attribute no_such: ...". Kept in buffers of
+// their own: the host takes the texts while it unwinds, and does not return.
+void raise_failure(const Call& call) {
+  static std::string identifier;
+  static std::string message;
+  const Tango::DevErrorList& errors = MexUtils::instance()->errors();
+  identifier = Failure::identifier(errors);
+  message.clear();
+  std::string device;
+  std::string object;
+  if (text_at(1, device)) {
+    message = device;
+    const char* kind = object_kind(call.tag);
+    if (kind != nullptr && text_at(2, object)) message += std::string(", ") + kind + " " + object;
+    message += ": ";
+  }
+  message += Failure::message(errors);
+  platform::raise(identifier.c_str(), message.c_str());
+}
+#endif
 
 }  // namespace
 
@@ -118,14 +181,24 @@ void MexFile::exec(int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs) {
 
   // Handlers catch what the Tango library throws; this is the last line for anything else (a
   // std::bad_alloc from a string, say), so that no C++ exception ever reaches the host.
+  const Call call = call_of(tag);
+  int status = kNoError;
   try {
-    dispatch(tag);
+    status = dispatch(call);
   } catch (const Tango::DevFailed& e) {
     MexUtils::instance()->set_error(e);
-    store_default_output();
+    status = kError;
+    if (!call.raises) store_default_output();
   } catch (...) {
     MexUtils::instance()->set_error("unknown error", "unknown exception caught", "mexFunction",
                                     Tango::ERR);
-    store_default_output();
+    status = kError;
+    if (!call.raises) store_default_output();
   }
+#if defined(VELMORA_ENGINE)
+  // Outside every try block, with nothing of the call's left to destroy: the host unwinds from here.
+  if (status == kError && call.raises) raise_failure(call);
+#else
+  (void)status;
+#endif
 }

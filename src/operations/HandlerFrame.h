@@ -87,7 +87,7 @@ class HandlerFrame {
     if (index < 0) fail("command not found", name + " is not a valid " + device_name_ + " command");
     return index;
   }
-  enum class Use { kRead, kWrite };
+  enum class Use { kRead, kWrite, kAny };
   int cached_attribute(const std::string& name, Use use, const char* refused = "failed to read attribute write only attribute") {
     const int index = device_->attr_exists(name);
     if (index < 0) {
@@ -248,12 +248,14 @@ class HandlerFrame {
     return hand_over(std::move(converted));
   }
 
-  // Hands the result to MATLAB (as `ans` when no output was asked for).
-  int done(ArrayPtr result) const {
-    if (MexArgs::current().set_output_array(0, result.get(), 1) != kNoError) return kError;
+  // Hands the result to MATLAB (as `ans` when no output was asked for); `pos` for a further output,
+  // which is made only when asked for.
+  int done(ArrayPtr result, int pos = 0) const {
+    if (MexArgs::current().set_output_array(pos, result.get(), 1) != kNoError) return kError;
     result.release();
     return kNoError;
   }
+  bool wants(int pos) const { return pos == 0 || pos < MexArgs::current().nlhs(); }
 
   // ---- failures -----------------------------------------------------------------------------------
 

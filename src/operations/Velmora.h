@@ -60,6 +60,22 @@
   X(41, put_property)                  \
   X(42, del_property)
 
+// The engine's further tags, for the named functions: values shaped as those functions give them and
+// converted from what MATLAB code passes, failures raised as identified MATLAB errors.
+#if defined(VELMORA_ENGINE)
+#define VELMORA_ENGINE_HANDLERS(X) \
+  X(200, read_value)               \
+  X(201, read_items)               \
+  X(202, read_devices)             \
+  X(203, write_value)              \
+  X(204, write_values)             \
+  X(205, run_command)
+#else
+#define VELMORA_ENGINE_HANDLERS(X)
+#endif
+
+#define VELMORA_ALL_HANDLERS(X) VELMORA_HANDLERS(X) VELMORA_ENGINE_HANDLERS(X)
+
 // The operations object: one handler per command tag. A handler reads its inputs through
 // MexArgs::current(), finds the device, makes one Tango call, converts the answer and stores it.
 class Velmora {
@@ -69,7 +85,7 @@ class Velmora {
   static Velmora* instance() { return instance_; }
 
 #define VELMORA_DECLARE(tag, name) int name();
-  VELMORA_HANDLERS(VELMORA_DECLARE)
+  VELMORA_ALL_HANDLERS(VELMORA_DECLARE)
 #undef VELMORA_DECLARE
 
   virtual ~Velmora() = default;

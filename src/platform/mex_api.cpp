@@ -57,6 +57,7 @@ mxArray* make_logical(mxArray* array) {
 extern "C" {
 void velmora_octave_output(void* array);
 void velmora_octave_call_begins();
+void velmora_octave_raise(const char* identifier, const char* message);
 }
 namespace platform {
 #endif
@@ -84,6 +85,14 @@ void before_output(mxArray* array) {
   velmora_octave_output(array);
 #else
   (void)array;
+#endif
+}
+
+void raise(const char* identifier, const char* message) {
+#if defined(VELMORA_HOST_OCTAVE)
+  velmora_octave_raise(identifier, message);
+#else
+  mexErrMsgIdAndTxt(identifier, "%s", message);
 #endif
 }
 

@@ -74,4 +74,8 @@ void velmora_octave_output(void* array) {
 // A new call: the holders of the last one are gone with it.
 void velmora_octave_call_begins() { owned.clear(); }
 
+// An identified error raised as Octave's own, as mexErrMsgIdAndTxt would, but without the MEX file's
+// name before the message: the functions that call the engine are what the user called.
+void velmora_octave_raise(const char* identifier, const char* message) { error_with_id(identifier, "%s", message); }
+
 }  // extern "C"

@@ -1,5 +1,7 @@
 #include "registry/DevRepository.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "call/MexUtils.h"
@@ -30,16 +32,38 @@ void DeviceDesc::attr_list(std::vector<Tango::AttributeInfo>* list) {
   for (size_t i = 0; i < list->size(); ++i) {
     const Tango::AttributeInfo& info = (*list)[i];
     attr_list_[i] = {info.name, static_cast<int>(info.writable), static_cast<int>(info.data_format),
-                     info.data_type};
+                     info.data_type, {}};
+  }
+}
+
+void DeviceDesc::attr_list(std::vector<Tango::AttributeInfoEx>* list) {
+  if (list == nullptr) return;
+  std::unique_ptr<std::vector<Tango::AttributeInfoEx>> owned(list);
+  attr_list_.clear();
+  attr_list_.resize(list->size());
+  for (size_t i = 0; i < list->size(); ++i) {
+    const Tango::AttributeInfoEx& info = (*list)[i];
+    attr_list_[i] = {info.name, static_cast<int>(info.writable), static_cast<int>(info.data_format), info.data_type,
+                     info.enum_labels};
   }
 }
 
 namespace {
 
+bool same_name(const std::string& a, const std::string& b) {
+#if defined(VELMORA_ENGINE)
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+#else
+  return a == b;
+#endif
+}
+
 template <class List>
 int position_of(const List& list, const std::string& name) {
   for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].name == name) return static_cast<int>(i);
+    if (same_name(list[i].name, name)) return static_cast<int>(i);
   return -1;
 }
 
@@ -132,7 +156,11 @@ DeviceDesc* DevRepository::device_desc(const std::string& name, Refusal& why) {
   }
 
   try {
+#if defined(VELMORA_ENGINE)
+    desc->attr_list(desc->proxy_->attribute_list_query_ex());
+#else
     desc->attr_list(desc->proxy_->attribute_list_query());
+#endif
   } catch (const Tango::DevFailed& e) {
     why = error(e, "attribute_list_query failed",
                 "failed to get device attributes list (Tango::DevFailed exception caught)");

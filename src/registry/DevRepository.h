@@ -12,7 +12,9 @@
 #include "call/Status.h"
 
 // One opened device: its name as MATLAB gave it, its proxy and the reduced command and attribute
-// lists read once at opening, so conversions and name checks need not ask the device again.
+// lists read once at opening, so conversions and name checks need not ask the device again. In the
+// engine names are found whatever their letter case, as Tango finds them, and an enumeration keeps
+// its labels.
 class DeviceDesc {
  public:
   struct MinCmdInfo {
@@ -25,6 +27,7 @@ class DeviceDesc {
     int writable = 0;
     int data_format = 0;
     int data_type = 0;
+    std::vector<std::string> enum_labels;  // the engine's, for an enumeration
   };
 
   explicit DeviceDesc(std::string name);
@@ -38,6 +41,7 @@ class DeviceDesc {
   // Take over a list that the Tango library allocated: copy what we keep, delete the list.
   void cmd_list(std::vector<Tango::CommandInfo>* list);
   void attr_list(std::vector<Tango::AttributeInfo>* list);
+  void attr_list(std::vector<Tango::AttributeInfoEx>* list);
 
   // The entry at a position that cmd_exists / attr_exists gave.
   const MinCmdInfo& cmd(int index) const { return cmd_list_[static_cast<size_t>(index)]; }

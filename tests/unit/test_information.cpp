@@ -60,9 +60,11 @@ TEST_F(Integration, InformationResults) {
   EXPECT_THAT(entries, ::testing::Contains(::testing::HasSubstr("adm_name")));
   // "25/12/2026 04:48:55:32 : ..." as a number that grows with time (one day is enough here).
   const auto time_of = [](const std::string& e) { return e.size() < 22 ? std::string() : e.substr(11, 11); };
-  for (size_t i = 1; i < entries.size(); ++i)
-    if (entries[i].substr(0, 10) == entries[i - 1].substr(0, 10))
+  for (size_t i = 1; i < entries.size(); ++i) {
+    if (entries[i].substr(0, 10) == entries[i - 1].substr(0, 10)) {
       EXPECT_LE(time_of(entries[i]), time_of(entries[i - 1])) << entries[i] << " after " << entries[i - 1];
+    }
+  }
 }
 
 TEST_F(Integration, StatePastTheEnumerationIsUnknown) {

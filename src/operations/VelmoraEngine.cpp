@@ -1,0 +1,330 @@
+// The engine's own tags, for the named functions: a value read (200), several attributes of a device
+// (201) or one attribute of several devices (202) read item by item, a value written (203) or several
+// (204), a command run (205). Values are converted from what MATLAB code passes (a double for an
+// integer type that holds it, a label for an enumeration...), results shaped as the functions give
+// them, and a failure is raised by the dispatcher as an identified error.
+#if defined(VELMORA_ENGINE)
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "call/Failure.h"
+#include "conversion/DataAdapter.h"
+#include "conversion/Decode.h"
+#include "conversion/Encode.h"
+#include "operations/HandlerFrame.h"
+#include "operations/Velmora.h"
+#include "platform/Arrays.h"
+#include "platform/StructBuilder.h"
+
+namespace {
+
+using Use = HandlerFrame::Use;
+
+// How times are given: a date number (MATLAB's datenum), or seconds since 1970 exact to the
+// device's microsecond (a date number resolves only some 10 us).
+enum class Times { kDateNumber, kPosix };
+
+// The time option at `pos`, when given: 'datenum' or 'posix'.
+bool read_times(HandlerFrame& frame, int pos, Times& times) {
+  times = Times::kDateNumber;
+  if (pos >= MexArgs::current().nrhs()) return true;
+  std::string word;
+  if (!frame.read_string(pos, word)) return false;
+  if (word == "posix") times = Times::kPosix;
+  else if (word != "datenum") return frame.refuse("invalid argin specified", "the time option is 'datenum' or 'posix'");
+  return true;
+}
+
+double time_of(const Tango::TimeVal& t, Times times) {
+  if (times == Times::kDateNumber) return DataAdapter::date_number(t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6 + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+const char* quality_name(Tango::AttrQuality q) {
+  double code = 0;
+  const char* name = "";
+  DataAdapter::quality(q, code, name);
+  return name;
+}
+
+// An empty result: what a function gives where there is no value (a reading without data, a
+// command that returns nothing).
+ArrayPtr none() { return ArrayPtr(Arrays::numeric(0, 0, mxDOUBLE_CLASS)); }
+
+void throw_if_failed(Tango::DeviceAttribute& a) {
+  if (a.has_failed()) throw Tango::DevFailed(a.get_err_stack());
+}
+
+// The layout of a reading of the attribute at `index`, with its labels where it is an enumeration.
+AttrLayout layout_of(DeviceDesc* desc, int index, Tango::DeviceAttribute& reading) {
+  const DeviceDesc::MinAttrInfo& info = desc->attr(index);
+  AttrLayout layout = AttrLayout::of(reading, info.data_format);
+  layout.labels = &info.enum_labels;
+  return layout;
+}
+
+AttrLayout declared(DeviceDesc* desc, int index) {
+  const DeviceDesc::MinAttrInfo& info = desc->attr(index);
+  AttrLayout layout = AttrLayout::declared(info.data_type, info.data_format, info.writable);
+  layout.labels = &info.enum_labels;
+  return layout;
+}
+
+// ---- items: one per attribute read, each with its value or why it has none ------------------------
+
+const char* const lk_item_fields[] = {"device", "name", "value", "quality", "time", "error"};
+
+struct Item {
+  std::string device;
+  std::string name;
+  ArrayPtr value;
+  std::string quality;
+  double time = 0;
+  bool timed = false;
+  std::string error;  // '' for an item that was read
+
+  void failed(const Refusal& why) {
+    Tango::DevErrorList errors;
+    errors.length(static_cast<CORBA::ULong>(why.entries().size()));
+    for (CORBA::ULong i = 0; i < errors.length(); ++i) {
+      const Refusal::Entry& e = why.entries()[i];
+      errors[i].reason = CORBA::string_dup(e.reason.c_str());
+      errors[i].desc = CORBA::string_dup(e.desc.c_str());
+      errors[i].origin = CORBA::string_dup(e.origin.c_str());
+      errors[i].severity = e.severity;
+    }
+    // The identifier the same failure raises, then what says most about it.
+    error = Failure::identifier(errors).substr(8) + ": " + Failure::message(errors);
+  }
+};
+
+// `reading` of the attribute at `index` (checked as read) into `item`.
+void fill(Item& item, DeviceDesc* desc, int index, Tango::DeviceAttribute& reading, Times times) {
+  if (reading.has_failed()) return item.failed(Refusal(reading.get_err_stack()));
+  Decode::Values v = Decode::values(reading, layout_of(desc, index, reading));
+  if (v.value.failed()) return item.failed(v.value.refusal);
+  item.value = std::move(v.value.value);
+  item.quality = quality_name(reading.quality);
+  item.time = time_of(reading.time, times);
+  item.timed = true;
+}
+
+int give_items(HandlerFrame& frame, std::vector<Item>& items) {
+  StructBuilder s(items.size(), lk_item_fields);
+  if (!s) return frame.out_of_memory("mxCreateStructArray");
+  for (size_t i = 0; i < items.size(); ++i) {
+    Item& item = items[i];
+    const bool made = s.set(i, 0, Arrays::text(item.device), "mxCreateString") &&
+                      s.set(i, 1, Arrays::text(item.name), "mxCreateString") &&
+                      s.set(i, 2, item.value ? item.value.release() : none().release(), "mxCreateNumericArray") &&
+                      s.set(i, 3, Arrays::text(item.quality), "mxCreateString") &&
+                      s.set(i, 4, item.timed ? Arrays::real(item.time) : none().release(), "mxCreateDoubleMatrix") &&
+                      s.set(i, 5, Arrays::text(item.error), "mxCreateString");
+    if (!made) return frame.out_of_memory(s.failed_creation());
+  }
+  return frame.done(s.release());
+}
+
+// The 1-by-n cell of texts at `pos`, refused as `what`.
+bool read_names(HandlerFrame& frame, int pos, const char* what, std::vector<std::string>& names) {
+  const mxArray* list = frame.read_row(pos, mxCELL_CLASS, what);
+  return list != nullptr && frame.read_texts(list, InputTexts::Cells::kTexts, names);
+}
+
+}  // namespace
+
+int Velmora::read_value() {
+  HandlerFrame frame("read_attribute");
+  std::string attribute;
+  Times times = Times::kDateNumber;
+  DeviceDesc* desc = frame.open_after([&] { return frame.read_string(2, attribute) && read_times(frame, 3, times); },
+                                      [&] { return "failed to read attribute " + attribute + " on " + frame.device_name(); });
+  if (desc == nullptr) return kError;
+  // A write-only attribute reads as its set value.
+  const int index = frame.cached_attribute(attribute, Use::kAny);
+  if (index < 0) return kError;
+
+  Tango::DeviceAttribute reading;
+  if (!frame.call([&] {
+        reading = desc->proxy()->read_attribute(attribute);
+        throw_if_failed(reading);
+      }))
+    return kError;
+  Decode::Values v = Decode::values(reading, layout_of(desc, index, reading));
+  if (v.value.failed()) return frame.refused(v.value.refusal);
+  if (frame.done(v.value.value ? std::move(v.value.value) : none()) != kNoError) return kError;
+  if (frame.wants(1) && frame.done(ArrayPtr(Arrays::text(quality_name(reading.quality))), 1) != kNoError) return kError;
+  if (frame.wants(2) && frame.done(ArrayPtr(Arrays::real(time_of(reading.time, times))), 2) != kNoError) return kError;
+  if (frame.wants(3) && frame.done(v.set ? std::move(v.set) : none(), 3) != kNoError) return kError;
+  return kNoError;
+}
+
+int Velmora::read_items() {
+  HandlerFrame frame("read_attributes");
+  std::vector<std::string> names;
+  Times times = Times::kDateNumber;
+  DeviceDesc* desc = frame.open_after(
+      [&] {
+        return read_names(frame, 2, "invalid attribute list specified (wrong type or dims)", names) &&
+               read_times(frame, 3, times);
+      },
+      [&] { return "failed to read attributes on " + frame.device_name(); });
+  if (desc == nullptr) return kError;
+
+  // A name the device does not have is that item's failure; the others are read in one call, or one
+  // by one when that call fails as a whole, so that one item does not hide the others.
+  std::vector<Item> items(names.size());
+  std::vector<int> index(names.size());
+  std::vector<std::string> asked;
+  std::vector<size_t> asked_for;
+  for (size_t i = 0; i < names.size(); ++i) {
+    items[i].device = frame.device_name();
+    items[i].name = names[i];
+    index[i] = desc->attr_exists(names[i]);
+    if (index[i] < 0) {
+      items[i].failed(Refusal("API_AttrNotFound", names[i] + " is not a valid " + frame.device_name() + " attribute",
+                              "Velmora::read_attributes"));
+      continue;
+    }
+    asked.push_back(names[i]);
+    asked_for.push_back(i);
+  }
+  std::unique_ptr<std::vector<Tango::DeviceAttribute>> readings;
+  try {
+    if (!asked.empty()) readings.reset(desc->proxy()->read_attributes(asked));
+  } catch (...) {
+    readings.reset();
+  }
+  for (size_t k = 0; k < asked_for.size(); ++k) {
+    const size_t i = asked_for[k];
+    if (readings && k < readings->size()) {
+      fill(items[i], desc, index[i], (*readings)[k], times);
+      continue;
+    }
+    try {
+      Tango::DeviceAttribute reading = desc->proxy()->read_attribute(asked[k]);
+      fill(items[i], desc, index[i], reading, times);
+    } catch (const Tango::DevFailed& e) {
+      items[i].failed(Refusal(e));
+    }
+  }
+  return give_items(frame, items);
+}
+
+int Velmora::read_devices() {
+  HandlerFrame frame("read_attribute");
+  std::vector<std::string> devices;
+  std::string attribute;
+  Times times = Times::kDateNumber;
+  if (!read_names(frame, 1, "invalid device list specified (wrong type or dims)", devices) ||
+      !frame.read_string(2, attribute) || !read_times(frame, 3, times))
+    return kError;
+  std::vector<Item> items(devices.size());
+  for (size_t i = 0; i < devices.size(); ++i) {
+    Item& item = items[i];
+    item.device = devices[i];
+    item.name = attribute;
+    Refusal why;
+    DeviceDesc* desc = DevRepository::instance()->device_desc(devices[i], why);
+    if (desc == nullptr) {
+      item.failed(why);
+      continue;
+    }
+    const int index = desc->attr_exists(attribute);
+    if (index < 0) {
+      item.failed(Refusal("API_AttrNotFound", attribute + " is not a valid " + devices[i] + " attribute",
+                          "Velmora::read_attribute"));
+      continue;
+    }
+    try {
+      Tango::DeviceAttribute reading = desc->proxy()->read_attribute(attribute);
+      fill(item, desc, index, reading, times);
+    } catch (const Tango::DevFailed& e) {
+      item.failed(Refusal(e));
+    }
+  }
+  return give_items(frame, items);
+}
+
+int Velmora::write_value() {
+  HandlerFrame frame("write_attribute");
+  std::string attribute;
+  const mxArray* value = nullptr;
+  DeviceDesc* desc = frame.open_after(
+      [&] { return frame.read_string(2, attribute) && (value = frame.read_array(3, -1, -1, -1)) != nullptr; },
+      [&] { return "failed to write attribute " + attribute + " on " + frame.device_name(); });
+  if (desc == nullptr) return kError;
+  const int index = frame.cached_attribute(attribute, Use::kWrite);
+  if (index < 0) return kError;
+  Tango::DeviceAttribute attr;
+  Refusal why;
+  if (!Encode::attribute(declared(desc, index), desc->attr(index).name, value, attr, why)) return frame.refused(why);
+  return frame.call([&] { desc->proxy()->write_attribute(attr); }) ? kNoError : kError;
+}
+
+int Velmora::write_values() {
+  HandlerFrame frame("write_attributes");
+  std::vector<std::string> names;
+  const mxArray* values = nullptr;
+  DeviceDesc* desc = frame.open_after(
+      [&] {
+        return read_names(frame, 2, "invalid attribute list specified (wrong type or dims)", names) &&
+               (values = frame.read_row(3, mxCELL_CLASS, "invalid value list specified (a cell, one value per attribute)")) != nullptr;
+      },
+      [&] { return "failed to write attributes on " + frame.device_name(); });
+  if (desc == nullptr) return kError;
+  if (mxGetNumberOfElements(values) != names.size())
+    return frame.fail("invalid argin specified", "one value per attribute expected");
+  // Every value is checked and converted before anything is sent: one refusal writes nothing.
+  std::vector<Tango::DeviceAttribute> attrs(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    const int index = frame.cached_attribute(names[i], Use::kWrite);
+    if (index < 0) return kError;
+    const mxArray* value = mxGetCell(values, static_cast<mwIndex>(i));
+    if (value == nullptr) return frame.fail("invalid argin specified", "one value per attribute expected");
+    Refusal why;
+    if (!Encode::attribute(declared(desc, index), desc->attr(index).name, value, attrs[i], why))
+      return frame.refused(why, [&] {
+        return std::make_pair("could not write attribute " + names[i] + " on device " + frame.device_name(),
+                              std::string("failed to extract data from argin"));
+      });
+  }
+  return frame.call([&] { desc->proxy()->write_attributes(attrs); }) ? kNoError : kError;
+}
+
+int Velmora::run_command() {
+  HandlerFrame frame("command_inout");
+  std::string command;
+  DeviceDesc* desc = frame.open_after([&] { return frame.read_string(2, command); },
+                                      [&] { return "failed to execute " + command + " on " + frame.device_name(); });
+  if (desc == nullptr) return kError;
+  const int index = frame.cached_command(command);
+  if (index < 0) return kError;
+  const DeviceDesc::MinCmdInfo& info = desc->cmd(index);
+  // An argument is given exactly when the command takes one: one given to a command that takes none
+  // would be dropped without a word.
+  const bool given = MexArgs::current().nrhs() > 3;
+  if (MexArgs::current().nrhs() > 4) return frame.fail("invalid argin specified", "one argument at the most");
+  if (info.in_type == Tango::DEV_VOID && given)
+    return frame.fail("invalid argin specified", "command " + command + " takes no argument");
+  if (info.in_type != Tango::DEV_VOID && !given)
+    return frame.fail("invalid argin specified", "command " + command + " takes an argument");
+
+  Tango::DeviceData argin;
+  if (given) {
+    Refusal why;
+    if (!Encode::argin(info.in_type, MexArgs::current().prhs()[3], argin, why)) return frame.refused(why);
+  }
+  Tango::DeviceData argout;
+  if (!frame.call_as("command_inout", [&] {
+        argout = given ? desc->proxy()->command_inout(command, argin) : desc->proxy()->command_inout(command);
+      }))
+    return kError;
+  Converted result = Decode::result(argout);
+  if (result.failed()) return frame.refused(result.refusal);
+  return frame.done(result.value ? std::move(result.value) : none());
+}
+
+#endif
