@@ -8,8 +8,10 @@ import sys
 root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parents[2])
 problems = []
 
-# Tags -2, 0 and 1 are answered by the gateway itself; the rest by the handlers of the X-macro table.
-handlers = (root / "src/operations/Velmora.h").read_text()
+# Tags -2, 0 and 1 are answered by the gateway itself; the rest by the handlers of the X-macro table
+# of the tag protocol (the engine's further tags are the named functions' own, documented by them).
+header = (root / "src/operations/Velmora.h").read_text()
+handlers = re.search(r"#define VELMORA_HANDLERS\(X\)(.*?)\n\n", header, flags=re.S).group(1)
 tags = {-2, 0, 1} | {int(t) for t in re.findall(r"X\((-?\d+),", handlers)}
 pages = {p.name for p in (root / "docs/tags").glob("*.md")}
 for tag in sorted(tags):
