@@ -2,9 +2,12 @@
 
 #include <sys/time.h>
 
+#include <omniORB4/anyStream.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -246,13 +249,79 @@ ArrayPtr strings_row(const Reporter& r, const Tango::DevVarStringArray& seq) {
   return strings_cells(r, seq, 1, seq.length());
 }
 
+// A command's array result read as the reply brought it. omniORB keeps the value of an Any that came
+// off the wire in marshalled form, and extraction unmarshals it into a sequence of the Any's own while
+// keeping the marshalled form until the Any goes: with the MATLAB array copied from that sequence, a
+// result was held three times at once. Unmarshalled straight into the MATLAB array, and the Any
+// dropped as soon as the array is filled, it is held twice at most (the reply and the array) and
+// copied once. The marshalled form is read through the stream omniORB's own extraction reads
+// (PR_streamToRead); an Any that holds a value rather than a reply (a DeviceData built here) is
+// marshalled into one first, which reads the same.
+class Reply {
+ public:
+  // `argout`'s value when it is of Tango type `type`; otherwise false, and what is wrong is left to
+  // the extraction, which reports it.
+  Reply(Tango::DeviceData& argout, int type) : argout_(argout) {
+    if (argout.get_type() == type) stored_ = &argout.any.in().PR_streamToRead();
+  }
+  explicit operator bool() const { return stored_ != nullptr; }
+
+  // The length of the value's first sequence (the value itself, or a compound's number part).
+  CORBA::ULong first_length() const {
+    cdrAnyMemoryStream peek(*stored_, true);
+    CORBA::ULong n = 0;
+    n <<= peek;
+    return n;
+  }
+  // The next sequence of the value into the `n` elements at `data`: a sequence that borrows them is
+  // unmarshalled, so that they are filled in place. False when the reply held another length.
+  template <class Seq, class Element>
+  bool read_into(Element* data, CORBA::ULong n) {
+    Seq into(n, n, data, false);
+    into <<= stream();
+    return into.length() == n && (n == 0 || static_cast<const Seq&>(into).get_buffer() == data);
+  }
+  template <class Seq>
+  void read(Seq& seq) { seq <<= stream(); }
+
+  // The reply goes; `argout` is left empty.
+  void drop() {
+    stream_.reset();
+    stored_ = nullptr;
+    argout_.any = new CORBA::Any;
+  }
+
+ private:
+  // A read-only stream over the stored buffer, with a read position of its own.
+  cdrAnyMemoryStream& stream() {
+    if (!stream_) stream_.emplace(*stored_, true);
+    return *stream_;
+  }
+
+  Tango::DeviceData& argout_;
+  const cdrAnyMemoryStream* stored_ = nullptr;
+  std::optional<cdrAnyMemoryStream> stream_;
+};
+
 template <class T>
-int decode_numbers(const Reporter& r, Tango::DeviceData& argout, ArrayPtr& out) {
-  const typename T::Sequence* seq = nullptr;
-  argout >> seq;
-  if (seq == nullptr) return r.error("internal error", not_extracted(T::kTangoName));
-  out = numbers_row<T>(*seq);
-  return out ? kNoError : r.out_of_memory("mxCreateNumericArray");
+int decode_numbers(const Reporter& r, int type, Tango::DeviceData& argout, ArrayPtr& out) {
+  Reply reply(argout, type);
+  if (!reply) {
+    const typename T::Sequence* seq = nullptr;
+    argout >> seq;
+    if (seq == nullptr) return r.error("internal error", not_extracted(T::kTangoName));
+    out = numbers_row<T>(*seq);
+    return out ? kNoError : r.out_of_memory("mxCreateNumericArray");
+  }
+  const CORBA::ULong n = reply.first_length();
+  out.reset(platform::new_unfilled(1, n, T::kClass));
+  if (!out) return r.out_of_memory("mxCreateNumericArray");
+  if (!reply.read_into<typename T::Sequence>(static_cast<typename T::Element*>(mxGetData(out.get())), n)) {
+    out.reset();
+    return r.error("internal error", not_extracted(T::kTangoName));
+  }
+  reply.drop();
+  return kNoError;
 }
 
 int decode_strings(const Reporter& r, Tango::DeviceData& argout, ArrayPtr& out) {
@@ -263,17 +332,34 @@ int decode_strings(const Reporter& r, Tango::DeviceData& argout, ArrayPtr& out) 
   return out ? kNoError : kError;
 }
 
+// The number part is read into its MATLAB array as decode_numbers reads a whole result, the texts
+// into a sequence of ours; the reply goes before the texts are copied.
 template <class T>
-int decode_compound(const Reporter& r, Tango::DeviceData& argout, ArrayPtr& out) {
+int decode_compound(const Reporter& r, int type, Tango::DeviceData& argout, ArrayPtr& out) {
+  using Numbers = typename T::Numbers;
+  Reply reply(argout, type);
   const typename T::Sequence* seq = nullptr;
-  argout >> seq;
-  if (seq == nullptr) return r.error("internal error", not_extracted(T::kTangoName));
+  if (!reply) {
+    argout >> seq;
+    if (seq == nullptr) return r.error("internal error", not_extracted(T::kTangoName));
+  }
   const char* const fields[] = {T::kNumberField, "svalue"};
   StructBuilder record(1, fields);
   if (!record) return r.out_of_memory("mxCreateStructArray");
-  if (!record.set(0, 0, numbers_row<typename T::Numbers>(T::numbers(*seq)).release(), "mxCreateNumericArray"))
-    return r.out_of_memory(record.failed_creation());
-  ArrayPtr strings = strings_row(r, seq->svalue);
+  Tango::DevVarStringArray texts;
+  if (seq != nullptr) {
+    if (!record.set(0, 0, numbers_row<Numbers>(T::numbers(*seq)).release(), "mxCreateNumericArray"))
+      return r.out_of_memory(record.failed_creation());
+  } else {
+    const CORBA::ULong n = reply.first_length();
+    mxArray* numbers = platform::new_unfilled(1, n, Numbers::kClass);
+    if (!record.set(0, 0, numbers, "mxCreateNumericArray")) return r.out_of_memory(record.failed_creation());
+    if (!reply.template read_into<typename Numbers::Sequence>(static_cast<typename Numbers::Element*>(mxGetData(numbers)), n))
+      return r.error("internal error", not_extracted(T::kTangoName));
+    reply.read(texts);
+    reply.drop();
+  }
+  ArrayPtr strings = strings_row(r, seq != nullptr ? seq->svalue : texts);
   if (!strings) return kError;
   record.set(0, 1, strings.release(), "mxCreateCellArray");
   out = record.release();
@@ -308,9 +394,9 @@ int decode_by_type(const Reporter& r, int type, Tango::DeviceData& argout, Array
     if constexpr (T::kKind == Kind::kVoid) return kNoError;
     else if constexpr (T::kKind == Kind::kScalar) return decode_scalar<T>(r, argout, out);
     else if constexpr (T::kKind == Kind::kString) return decode_string(r, argout, out);
-    else if constexpr (T::kKind == Kind::kChars || T::kKind == Kind::kNumbers) return decode_numbers<T>(r, argout, out);
+    else if constexpr (T::kKind == Kind::kChars || T::kKind == Kind::kNumbers) return decode_numbers<T>(r, type, argout, out);
     else if constexpr (T::kKind == Kind::kStrings) return decode_strings(r, argout, out);
-    else if constexpr (T::kKind == Kind::kCompound) return decode_compound<T>(r, argout, out);
+    else if constexpr (T::kKind == Kind::kCompound) return decode_compound<T>(r, type, argout, out);
     else if constexpr (T::kKind == Kind::kState) return decode_state(r, argout, out);
     else return r.error("unknown TANGO data type", "unexpected TANGO data type for argout");  // none, ConstDevString
   });

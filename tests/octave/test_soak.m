@@ -28,6 +28,27 @@ function test_soak()
         done == calls && grown < 256e3);
   r = velmora(int16(5), tt, 'double_scalar');
   check_ok('the gateway works on after the soak');
+  peak_of_a_large_result();
+end
+
+function peak_of_a_large_result()
+  % A command's array result is held twice at most while it is converted (the reply and the array),
+  % not three times (with the sequence extracted from the reply). Measured in an Octave of its own,
+  % whose high-water mark is reset just before the call: 1e6 doubles, the peak above what the
+  % process held before the call (the argument included) in multiples of the data.
+  code = ['addpath(getenv("VELMORA_BUILD")); tt = getenv("VELMORA_TT_NODB"); x = rand(1, 1e6);' ...
+          'vm = @(k) 1024 * str2double(regexp(fileread("/proc/self/status"), [k ":\\s*(\\d+)"], "tokens", "once"){1});' ...
+          'r = velmora(int16(4), tt, "DevVarDoubleArray", x(1:10)); clear r; base = vm("VmRSS");' ...
+          'f = fopen("/proc/self/clear_refs", "w"); fputs(f, "5"); fclose(f);' ...
+          'r = velmora(int16(4), tt, "DevVarDoubleArray", x); peak = vm("VmHWM") - base;' ...
+          'printf("equal %d peak %.0f\n", isequal(r, x), peak);'];
+  octave = fullfile(OCTAVE_HOME(), 'bin', 'octave-cli');
+  [status, out] = system(sprintf('"%s" --no-history --norc --eval ''%s''', octave, code));
+  v = sscanf(out, 'equal %d peak %f');
+  ok = status == 0 && numel(v) == 2 && v(1) == 1;
+  if ok, fprintf('  peak of a 1e6-double command round trip: %.2f times the data\n', v(2) / 8e6); end
+  check(sprintf('a large command result is held twice at most while converted (%s)', strtrim(out)), ...
+        ok && v(2) < 2.5 * 8e6);
 end
 
 function rss = run_loop(g, tt, db, calls, block)
