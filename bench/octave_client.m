@@ -6,7 +6,8 @@
 ## octave_client (DEVICE, OUT_DIR, PREFIX, ITERATIONS, WARMUP, OP...)
 ## Operations: scalar, image, ten, ten_single, write, array_N (DevVarDoubleArray of N elements) and
 ## image_S (double_image, which the driver has just written S by S). Appends one time per call in
-## microseconds a line to OUT_DIR/PREFIX.OP.txt.
+## microseconds a line to OUT_DIR/PREFIX.OP.txt. peak_N is one DevVarDoubleArray round trip of N
+## doubles whose memory is measured instead (see peak_of): run it alone in a fresh process.
 function octave_client (device, out_dir, prefix, iterations, warmup, varargin)
   ## Names and tags built once: building them in the loop would be timed as well.
   read_tag = int16 (5);
@@ -53,6 +54,12 @@ function octave_client (device, out_dir, prefix, iterations, warmup, varargin)
       endif
       for i = 1:w, r = velmora (command_tag, device, "DevVarDoubleArray", x); endfor
       for i = 1:n, t = tic; r = velmora (command_tag, device, "DevVarDoubleArray", x); us(i) = toc (t); endfor
+    elseif (strncmp (op, "peak_", 5))
+      x = rand (1, str2double (op(6:end)));
+      velmora (command_tag, device, "DevVarDoubleArray", x(1:10));
+      [peak, held] = peak_of (@() velmora (command_tag, device, "DevVarDoubleArray", x), numel (x));
+      save_peak (out_dir, prefix, op, peak, held);
+      continue;
     else
       error ("octave_client: unknown operation %s", op);
     endif
@@ -71,6 +78,40 @@ function [n, w] = counts (op, iterations, warmup)
     n = iterations;
     w = warmup;
   endif
+endfunction
+
+## The memory one call takes: its high-water mark (VmHWM, reset just before the call) and what is
+## still resident once its result is held (VmRSS), both above the resident size before the call, which
+## holds the argument. The result must be N elements long.
+function [peak, held] = peak_of (call, n)
+  base = status_bytes ("VmRSS");
+  [fid, msg] = fopen ("/proc/self/clear_refs", "w");
+  if (fid < 0)
+    error ("octave_client: cannot reset the high-water mark: %s", msg);
+  endif
+  fputs (fid, "5");
+  fclose (fid);
+  r = call ();
+  peak = status_bytes ("VmHWM") - base;
+  held = status_bytes ("VmRSS") - base;
+  if (numel (r) != n)
+    error ("octave_client: the round trip gave %d elements, not %d", numel (r), n);
+  endif
+endfunction
+
+function b = status_bytes (key)
+  t = regexp (fileread ("/proc/self/status"), [key ":\\s*(\\d+) kB"], "tokens", "once");
+  b = 1024 * str2double (t{1});
+endfunction
+
+function save_peak (out_dir, prefix, name, peak, held)
+  file = fullfile (out_dir, sprintf ("%s.%s.txt", prefix, name));
+  [fid, msg] = fopen (file, "a");
+  if (fid < 0)
+    error ("octave_client: cannot write %s: %s", file, msg);
+  endif
+  fprintf (fid, "%d %d\n", peak, held);
+  fclose (fid);
 endfunction
 
 function check (r)

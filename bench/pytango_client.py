@@ -3,7 +3,8 @@
 Run with Debian's /usr/bin/python3: python3-tango is built for it.
 Usage: pytango_client.py DEVICE OUT_DIR ITERATIONS WARMUP OP...
 Operations as in bench/octave_client.m. Appends to OUT_DIR/pytango.OP.txt, one time per call in
-microseconds a line.
+microseconds a line; peak_N appends the memory of one round trip instead ("peak held" in bytes, see
+peak_of), and is run alone in a fresh process.
 """
 import os
 import sys
@@ -38,6 +39,29 @@ def run(out_dir, op, iterations, warmup, call):
         f.writelines("%.3f\n" % (t / 1000.0) for t in ns)
 
 
+def status_bytes(key):
+    """A field of /proc/self/status (VmRSS, VmHWM) in bytes."""
+    with open("/proc/self/status") as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1]) * 1024
+    raise RuntimeError("no %s in /proc/self/status" % key)
+
+
+def peak_of(call, n):
+    """The high-water mark during call() (reset just before it) and what is still resident with its
+    result in hand, both above the resident size before the call, which holds the argument."""
+    base = status_bytes("VmRSS")
+    with open("/proc/self/clear_refs", "w") as f:
+        f.write("5")
+    r = call()
+    peak = status_bytes("VmHWM") - base
+    held = status_bytes("VmRSS") - base
+    if len(r) != n:
+        raise RuntimeError("the round trip gave %d elements, not %d" % (len(r), n))
+    return peak, held
+
+
 def main(argv):
     if len(argv) < 6:
         print("usage: pytango_client.py DEVICE OUT_DIR ITERATIONS WARMUP OP...", file=sys.stderr)
@@ -58,6 +82,12 @@ def main(argv):
             run(out_dir, op, iterations, warmup, lambda: [proxy.read_attribute(n).value for n in TEN])
         elif op == "write":
             run(out_dir, op, iterations, warmup, lambda: proxy.write_attribute("double_scalar_w", 1.5))
+        elif op.startswith("peak_"):
+            x = numpy.full(int(op[5:]), 0.25)
+            proxy.command_inout("DevVarDoubleArray", x[:10])
+            peak, held = peak_of(lambda: proxy.command_inout("DevVarDoubleArray", x), len(x))
+            with open(os.path.join(out_dir, "pytango.%s.txt" % op), "a") as f:
+                f.write("%d %d\n" % (peak, held))
         elif op.startswith("array_"):
             x = numpy.full(int(op[6:]), 0.25)
             # PyTango's command_inout asks the device for the command's argument type on every call (a

@@ -5,7 +5,8 @@
 //
 // Usage: velmora_raw_client DEVICE OUT_DIR ITERATIONS WARMUP OP...
 // Operations as in bench/octave_client.m. Appends to OUT_DIR/raw.OP.txt, one time per call in
-// microseconds a line, so that several rounds pool their samples.
+// microseconds a line, so that several rounds pool their samples; peak_N appends the memory of one
+// round trip instead ("peak held" in bytes, see peak_of), and is run alone in a fresh process.
 #include <tango.h>
 
 #include <chrono>
@@ -69,6 +70,32 @@ void take_value(Tango::DeviceAttribute& a) {
   }
 }
 
+// A field of /proc/self/status in bytes (VmRSS, VmHWM).
+long status_bytes(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key + ":", 0) == 0) return std::atol(line.c_str() + key.size() + 1) * 1024;
+  throw std::runtime_error("no " + key + " in /proc/self/status");
+}
+
+// One round trip of `x`, its result held as the library's own sequence: the high-water mark during
+// the call (reset just before it) and what is still resident with the result in hand, both above
+// the resident size before the call, which holds the argument.
+void peak_of(Tango::DeviceProxy& proxy, std::vector<double>& x, long& peak, long& held) {
+  const size_t n = x.size();
+  const long base = status_bytes("VmRSS");
+  std::ofstream("/proc/self/clear_refs") << "5";
+  Tango::DeviceData in;
+  in << new Tango::DevVarDoubleArray(n, n, x.data(), false);
+  Tango::DeviceData out = proxy.command_inout("DevVarDoubleArray", in);
+  const Tango::DevVarDoubleArray* r = nullptr;
+  out >> r;
+  if (r == nullptr || r->length() != n) throw std::runtime_error("DevVarDoubleArray did not echo");
+  peak = status_bytes("VmHWM") - base;
+  held = status_bytes("VmRSS") - base;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +143,18 @@ int main(int argc, char** argv) {
           Tango::DeviceAttribute a(name, 1.5);
           proxy.write_attribute(a);
         });
+      } else if (op.rfind("peak_", 0) == 0) {
+        std::vector<double> x(static_cast<size_t>(std::atol(op.c_str() + 5)), 0.25);
+        std::vector<double> few(10, 0.25);
+        Tango::DeviceData warm;
+        warm << few;
+        proxy.command_inout("DevVarDoubleArray", warm);
+        long peak = 0;
+        long held = 0;
+        peak_of(proxy, x, peak, held);
+        std::ofstream out(out_dir + "/raw." + op + ".txt", std::ios::app);
+        out << peak << ' ' << held << '\n';
+        if (!out) throw std::runtime_error("cannot write samples to " + out_dir);
       } else if (op.rfind("array_", 0) == 0) {
         const size_t n = static_cast<size_t>(std::atol(op.c_str() + 6));
         std::vector<double> x(n, 0.25);

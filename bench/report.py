@@ -2,9 +2,12 @@
 
 Percentiles are computed here, the same way for every client, from the times each one wrote. The
 scale rows are fitted as time = fixed cost + cost per element x elements (weighted least squares on
-the medians). Usage: report.py SAMPLES_DIR TITLE CSV_OUT
+the medians). The peak table takes the "peak held" lines (bytes) of the peak_N runs, one a process.
+Usage: report.py SAMPLES_DIR TITLE CSV_OUT
 """
+import glob
 import os
+import re
 import sys
 
 OPERATIONS = [
@@ -74,6 +77,37 @@ def ratio(value, base):
     return "%.2f" % (value / base) if base else "-"
 
 
+def peak_table(directory):
+    """Per size measured, the clients' median peak and held memory over their runs, in MB and as
+    multiples of the data (8 bytes an element)."""
+    sizes = sorted({int(m.group(1)) for m in (re.search(r"\.peak_(\d+)\.txt$", p)
+                                                for p in glob.glob(os.path.join(directory, "*.peak_*.txt"))) if m})
+    lines = []
+    for n in sizes:
+        data = 8.0 * n
+        exponent = len(str(n)) - 1
+        count = "1e%d" % exponent if n == 10 ** exponent else str(n)
+        lines.append("Memory of one DevVarDoubleArray round trip of %s doubles (data %.1f MB), each run in a fresh "
+                     "process: the high-water mark during the call and what stays resident with the result held, "
+                     "both above the resident size before the call (which holds the argument)" % (count, data / 1e6))
+        row = "{:<38} {:>5} {:>9} {:>7} {:>9} {:>7}"
+        lines.append(row.format("client", "runs", "peak MB", "x data", "held MB", "x data"))
+        for client, client_label in CLIENTS:
+            path = os.path.join(directory, "%s.peak_%d.txt" % (client, n))
+            if not os.path.exists(path):
+                continue
+            with open(path) as f:
+                runs = [tuple(float(v) for v in line.split()) for line in f if line.strip()]
+            if not runs:
+                continue
+            peak = median(sorted(r[0] for r in runs))
+            held = median(sorted(r[1] for r in runs))
+            lines.append(row.format(client_label, len(runs), "%.1f" % (peak / 1e6), "%.2f" % (peak / data),
+                                    "%.1f" % (held / 1e6), "%.2f" % (held / data)))
+        lines.append("")
+    return lines
+
+
 def main(argv):
     directory, title, csv_out = argv[1], argv[2], argv[3]
     lines = [title,
@@ -115,6 +149,7 @@ def main(argv):
             tail = "{:>11}{:>12}".format("%.1f" % f[0], "%.3f" % (f[1] * 1000)) if f else ""
             lines.append("{:<34}".format(client_label[:34]) + cells + tail)
         lines.append("")
+    lines.extend(peak_table(directory))
     with open(csv_out, "w") as out:
         out.write("\n".join(csv) + "\n")
     print("\n".join(line.rstrip() for line in lines))

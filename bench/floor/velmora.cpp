@@ -1,8 +1,9 @@
 // The host's floor: a MEX file of the gateway's name that makes only the Tango call of each benchmarked
 // operation and returns the same MATLAB result, with nothing else — no argument checks, no error
 // stack, no registry beyond one cached proxy. Its arrays are made as the gateway's are (src/platform:
-// Octave's own values for large ones) and images transposed the same blocked way, so that what is left
-// between the two in the benchmark is the gateway's own cost.
+// Octave's own values for large ones), images transposed the same blocked way and a command's array
+// read from the reply straight into its array, so that what is left between the two in the benchmark
+// is the gateway's own cost.
 //
 //   velmora(int16(5), dev, attr)             the reading struct (name quality quality_str m n time value)
 //   velmora(int16(6), dev, {attrs})          1-by-n of the same
@@ -10,6 +11,7 @@
 //   velmora(int16(7), dev, attr, x)          writes a double scalar
 // Short, long and double attributes only (what the benchmark reads).
 #include <tango.h>
+#include <omniORB4/anyStream.h>
 
 #include "platform/Arrays.h"
 #include "platform/mex_api.h"
@@ -124,10 +126,18 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         in << seq;
         std::string command = text_of(prhs[2]);
         Tango::DeviceData out = p.command_inout(command, in);
-        const Tango::DevVarDoubleArray* result = nullptr;
-        out >> result;
-        mxArray* row = Arrays::unfilled(1, result->length(), mxDOUBLE_CLASS);
-        std::memcpy(mxGetPr(row), result->get_buffer(), result->length() * sizeof(double));
+        // The reply's marshalled form unmarshalled into the row, then dropped (as the gateway does).
+        cdrAnyMemoryStream& stored = out.any.in().PR_streamToRead();
+        cdrAnyMemoryStream peek(stored, true);
+        CORBA::ULong length = 0;
+        length <<= peek;
+        mxArray* row = Arrays::unfilled(1, length, mxDOUBLE_CLASS);
+        {
+          Tango::DevVarDoubleArray into(length, length, mxGetPr(row), false);
+          cdrAnyMemoryStream reply(stored, true);
+          into <<= reply;
+        }
+        out.any = new CORBA::Any;
         platform::before_output(row);
         plhs[0] = row;
         return;

@@ -19,7 +19,8 @@ class DataAdapter {
 
   // A MATLAB value into the argument of command `cmd_index` of `device`.
   int encode_argin(DeviceDesc* device, int cmd_index, const mxArray* value, Tango::DeviceData& argin);
-  // The result of command `cmd_index` into a new array (null for DevVoid); the caller owns it.
+  // The result of command `cmd_index` into a new array (null for DevVoid); the caller owns it. An
+  // array result is read out of `argout`, which is then left empty so that the reply goes at once.
   int decode_argout(DeviceDesc* device, int cmd_index, Tango::DeviceData& argout, mxArray*& value);
   // A MATLAB value into `attr` for writing attribute `attr_index` (scalars only).
   int encode_attr(DeviceDesc* device, int attr_index, const mxArray* value, Tango::DeviceAttribute& attr);

@@ -1,9 +1,12 @@
 #include "conversion/Decode.h"
 
+#include <omniORB4/anyStream.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -19,6 +22,14 @@ namespace {
 
 using traits::AttrKind;
 using traits::Kind;
+
+// Where a value sits in a sequence: `rows` by `cols` elements from `offset`.
+struct Slice {
+  size_t offset;
+  size_t rows;
+  size_t cols;
+  size_t count() const { return rows * cols; }
+};
 
 // ---- command results --------------------------------------------------------------------------------
 
@@ -69,6 +80,62 @@ ArrayPtr strings_row(const Refuser& r, const Tango::DevVarStringArray& seq) {
   return strings_cells(r, seq, 1, seq.length());
 }
 
+// A command's array result read as the reply brought it. omniORB keeps the value of an Any that came
+// off the wire in marshalled form, and extraction unmarshals it into a sequence of the Any's own while
+// keeping the marshalled form until the Any goes: with the MATLAB array copied from that sequence, a
+// result was held three times at once. Unmarshalled straight into the MATLAB array, and the Any
+// dropped as soon as the array is filled, it is held twice at most (the reply and the array) and
+// copied once. The marshalled form is read through the stream omniORB's own extraction reads
+// (PR_streamToRead); an Any that holds a value rather than a reply (a DeviceData built here) is
+// marshalled into one first, which reads the same.
+class Reply {
+ public:
+  // `argout`'s value when it is of Tango type `type`; otherwise false, and what is wrong is left to
+  // the extraction, which reports it.
+  Reply(Tango::DeviceData& argout, long type) : argout_(argout) {
+    if (argout.get_type() == type) stored_ = &argout.any.in().PR_streamToRead();
+  }
+  explicit operator bool() const { return stored_ != nullptr; }
+
+  // The length of the value's first sequence (the value itself, or a compound's number part).
+  CORBA::ULong first_length() const {
+    cdrAnyMemoryStream peek(*stored_, true);
+    CORBA::ULong n = 0;
+    n <<= peek;
+    return n;
+  }
+  // The next sequence of the value into the `n` elements at `data`: a sequence that borrows them is
+  // unmarshalled, so that they are filled in place. False when the reply held another length.
+  template <class Seq, class Element>
+  bool read_into(Element* data, CORBA::ULong n) {
+    Seq into(n, n, data, false);
+    into <<= stream();
+    return into.length() == n && (n == 0 || static_cast<const Seq&>(into).get_buffer() == data);
+  }
+  template <class Seq>
+  void read(Seq& seq) {
+    seq <<= stream();
+  }
+
+  // The reply goes; `argout` is left empty.
+  void drop() {
+    stream_.reset();
+    stored_ = nullptr;
+    argout_.any = new CORBA::Any;
+  }
+
+ private:
+  // A read-only stream over the stored buffer, with a read position of its own.
+  cdrAnyMemoryStream& stream() {
+    if (!stream_) stream_.emplace(*stored_, true);
+    return *stream_;
+  }
+
+  Tango::DeviceData& argout_;
+  const cdrAnyMemoryStream* stored_ = nullptr;
+  std::optional<cdrAnyMemoryStream> stream_;
+};
+
 // The sequence a result holds (extracting it unmarshals it, which allocates); false with the refusal
 // made.
 template <class Sequence>
@@ -82,12 +149,39 @@ bool sequence_of(const Refuser& r, Tango::DeviceData& argout, const char* tango_
 }
 
 template <class T>
-bool decode_numbers(const Refuser& r, Tango::DeviceData& argout, ArrayPtr& out) {
+bool decode_numbers(const Refuser& r, long type, Tango::DeviceData& argout, ArrayPtr& out) {
+  Reply reply(argout, type);
+  if (!reply) {
+    const typename T::Sequence* seq = nullptr;
+    if (!sequence_of(r, argout, T::kTangoName, seq)) return false;
+    out = numbers_row<T>(*seq);
+    return out ? true : r.out_of_memory("mxCreateNumericArray");
+  }
+  const CORBA::ULong n = reply.first_length();
+  out.reset(Arrays::unfilled(1, n, T::kClass));
+  if (!out) return r.out_of_memory("mxCreateNumericArray");
+  if (!reply.read_into<typename T::Sequence>(static_cast<typename T::Element*>(mxGetData(out.get())), n)) {
+    out.reset();
+    return r.error("internal error", not_extracted(T::kTangoName));
+  }
+  reply.drop();
+  return true;
+}
+
+// Booleans, each one made a logical.
+template <class T>
+bool decode_booleans(const Refuser& r, Tango::DeviceData& argout, ArrayPtr& out) {
   const typename T::Sequence* seq = nullptr;
   if (!sequence_of(r, argout, T::kTangoName, seq)) return false;
-  out = numbers_row<T>(*seq);
-  return out ? true : r.out_of_memory("mxCreateNumericArray");
+  const size_t n = seq->length();
+  out.reset(Arrays::unfilled(1, n, mxLOGICAL_CLASS));
+  if (!out) return r.out_of_memory("mxCreateLogicalMatrix");
+  mxLogical* to = static_cast<mxLogical*>(mxGetData(out.get()));
+  for (size_t i = 0; i < n; ++i) to[i] = (*seq)[static_cast<CORBA::ULong>(i)] ? 1 : 0;
+  return true;
 }
+
+[[maybe_unused]] bool encoded_of(const Refuser& r, const Tango::DevVarEncodedArray& values, const Slice& s, ArrayPtr& out);
 
 bool decode_strings(const Refuser& r, Tango::DeviceData& argout, ArrayPtr& out) {
   const Tango::DevVarStringArray* seq = nullptr;
@@ -96,16 +190,35 @@ bool decode_strings(const Refuser& r, Tango::DeviceData& argout, ArrayPtr& out) 
   return static_cast<bool>(out);
 }
 
+// The number part is read into its MATLAB array as decode_numbers reads a whole result, the texts
+// into a sequence of ours; the reply goes before the texts are copied.
 template <class T>
-bool decode_compound(const Refuser& r, Tango::DeviceData& argout, ArrayPtr& out) {
+bool decode_compound(const Refuser& r, long type, Tango::DeviceData& argout, ArrayPtr& out) {
+  using Numbers = typename T::Numbers;
+  Reply reply(argout, type);
   const typename T::Sequence* seq = nullptr;
-  if (!sequence_of(r, argout, T::kTangoName, seq)) return false;
+  if (!reply && !sequence_of(r, argout, T::kTangoName, seq)) return false;
   const char* const fields[] = {T::kNumberField, "svalue"};
   StructBuilder record(1, fields);
   if (!record) return r.out_of_memory("mxCreateStructArray");
-  if (!record.set(0, 0, numbers_row<typename T::Numbers>(T::numbers(*seq)).release(), "mxCreateNumericArray"))
-    return r.out_of_memory(record.failed_creation());
-  ArrayPtr strings = strings_row(r, seq->svalue);
+  Tango::DevVarStringArray texts;
+  if (seq != nullptr) {
+    if (!record.set(0, 0, numbers_row<Numbers>(T::numbers(*seq)).release(), "mxCreateNumericArray"))
+      return r.out_of_memory(record.failed_creation());
+  } else {
+    const CORBA::ULong n = reply.first_length();
+    mxArray* numbers = Arrays::unfilled(1, n, Numbers::kClass);
+    if (!record.set(0, 0, numbers, "mxCreateNumericArray")) return r.out_of_memory(record.failed_creation());
+    if (!reply.template read_into<typename Numbers::Sequence>(static_cast<typename Numbers::Element*>(mxGetData(numbers)), n))
+      return r.error("internal error", not_extracted(T::kTangoName));
+    if (!r.allocating(T::kTangoName, [&] {
+          reply.read(texts);
+          return true;
+        }))
+      return false;
+    reply.drop();
+  }
+  ArrayPtr strings = strings_row(r, seq != nullptr ? seq->svalue : texts);
   if (!strings) return false;
   record.set(0, 1, strings.release(), "mxCreateCellArray");
   out = record.release();
@@ -168,13 +281,6 @@ bool invalid_without_value(Tango::DeviceAttribute& a) {
   }
 }
 
-// Where a value sits in a reading's one sequence: `rows` by `cols` elements from `offset`.
-struct Slice {
-  size_t offset;
-  size_t rows;
-  size_t cols;
-  size_t count() const { return rows * cols; }
-};
 
 // `rows` by `cols` elements of the device's row-major buffer (`cols` values a row) into MATLAB's
 // column-major order, in square blocks so that reads and writes both stay in cache; `convert` makes
@@ -377,9 +483,21 @@ Converted Decode::result(Tango::DeviceData& result, long type) {
       if constexpr (T::kKind == Kind::kVoid) return true;
       else if constexpr (T::kKind == Kind::kScalar) return decode_scalar<T>(r, result, out);
       else if constexpr (T::kKind == Kind::kString) return decode_string(r, result, out);
-      else if constexpr (T::kKind == Kind::kChars || T::kKind == Kind::kNumbers) return decode_numbers<T>(r, result, out);
+      else if constexpr (T::kKind == Kind::kChars || T::kKind == Kind::kNumbers) return decode_numbers<T>(r, type, result, out);
       else if constexpr (T::kKind == Kind::kStrings) return decode_strings(r, result, out);
-      else if constexpr (T::kKind == Kind::kCompound) return decode_compound<T>(r, result, out);
+      else if constexpr (T::kKind == Kind::kCompound) return decode_compound<T>(r, type, result, out);
+      else if constexpr (T::kKind == Kind::kBooleans) return decode_booleans<T>(r, result, out);
+      else if constexpr (T::kKind == Kind::kEncoded) {
+        const Tango::DevEncoded* e = nullptr;
+        if (!r.allocating(T::kTangoName, [&] {
+              result >> e;
+              return true;
+            }))
+          return false;
+        if (e == nullptr) return r.error("internal error", not_extracted(T::kTangoName));
+        Tango::DevVarEncodedArray one(1, 1, const_cast<Tango::DevEncoded*>(e), false);
+        return encoded_of(r, one, Slice{0, 1, 1}, out);
+      }
       else if constexpr (T::kKind == Kind::kState) return decode_state(r, result, out);
       else return r.error("unknown TANGO data type", "unexpected TANGO data type for argout");  // none, ConstDevString
     });

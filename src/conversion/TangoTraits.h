@@ -115,7 +115,6 @@ enum class Kind {
       "1-by-n int64")                                                                                             \
   ROW(Tango::DEVVAR_ULONG64ARRAY, Numbers, DevVarULong64Array, Tango::DevULong64, mxUINT64_CLASS, "uint64",      \
       "1-by-n uint64")                                                                                            \
-  ROW(Tango::DEVVAR_STATEARRAY, States, "DevVarStateArray", "not supported", VELMORA_CELL_OF_TEXTS)               \
   ROW(Tango::DEV_ENCODED, Encoded, "DevEncoded", "struct[format: 1-by-n char,  data: 1-by-n uint8]")
 #else
 #define VELMORA_ENGINE_COMMAND_TYPES(ROW)

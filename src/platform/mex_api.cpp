@@ -62,18 +62,34 @@ void velmora_octave_raise(const char* identifier, const char* message);
 namespace platform {
 #endif
 
+#if defined(VELMORA_HOST_OCTAVE)
+namespace {
+// Octave 7 converts a cell or struct into an array of its own the first time an element is fetched,
+// and the dimensions it cached for it before then are never freed (some 80 bytes a call). That holds
+// for the cells and structs inside an argument too (the texts of a compound command argument, a
+// property's values): each is converted as soon as its container is, and on its own when one of its
+// elements is fetched. Every element fetched first, down to the last container, before anything asks
+// for a dimension, leaves none. Counting elements caches nothing.
+void settle(const mxArray* a) {
+  const size_t n = mxGetNumberOfElements(a);
+  if (n == 0) return;
+  if (mxIsCell(a)) {
+    for (size_t i = 0; i < n; ++i)
+      if (const mxArray* e = mxGetCell(a, static_cast<mwIndex>(i))) settle(e);
+  } else if (mxIsStruct(a)) {
+    const int fields = mxGetNumberOfFields(a);
+    for (size_t i = 0; i < n; ++i)
+      for (int f = 0; f < fields; ++f)
+        if (const mxArray* e = mxGetFieldByNumber(a, static_cast<mwIndex>(i), f)) settle(e);
+  }
+}
+}  // namespace
+#endif
+
 void begin_call(int nrhs, const mxArray** prhs) {
 #if defined(VELMORA_HOST_OCTAVE)
   velmora_octave_call_begins();
-  // Octave 7 converts a cell or struct argument into an array of its own the first time an element
-  // is fetched, and the dimensions it cached for the argument before then are never freed (some 80
-  // bytes a call). One element fetched first, before anything asks for a dimension, leaves none.
-  for (int k = 0; k < nrhs; ++k) {
-    const mxArray* a = prhs[k];
-    if (mxGetNumberOfElements(a) == 0) continue;
-    if (mxIsCell(a)) (void)mxGetCell(a, 0);
-    else if (mxIsStruct(a) && mxGetNumberOfFields(a) > 0) (void)mxGetFieldByNumber(a, 0, 0);
-  }
+  for (int k = 0; k < nrhs; ++k) settle(prhs[k]);
 #else
   (void)nrhs;
   (void)prhs;
