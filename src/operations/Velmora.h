@@ -69,7 +69,9 @@
   X(202, read_devices)             \
   X(203, write_value)              \
   X(204, write_values)             \
-  X(205, run_command)
+  X(205, run_command)               \
+  X(209, attribute_history_items)   \
+  X(210, command_history_items)
 #else
 #define VELMORA_ENGINE_HANDLERS(X)
 #endif

@@ -13,6 +13,7 @@
 #include "conversion/DataAdapter.h"
 #include "conversion/Decode.h"
 #include "conversion/Encode.h"
+#include "operations/CommandHistory.h"
 #include "operations/HandlerFrame.h"
 #include "operations/Velmora.h"
 #include "platform/Arrays.h"
@@ -125,6 +126,42 @@ int give_items(HandlerFrame& frame, std::vector<Item>& items) {
     if (!made) return frame.out_of_memory(s.failed_creation());
   }
   return frame.done(s.release());
+}
+
+// ---- history entries, shaped as the values read -------------------------------------------------
+
+const char* const lk_attribute_entry_fields[] = {"time", "value", "quality", "error"};
+const char* const lk_command_entry_fields[] = {"time", "value", "error"};
+
+struct Entry {
+  double time = 0;
+  ArrayPtr value;
+  std::string quality;
+  std::string error;
+};
+
+template <size_t N>
+int give_entries(HandlerFrame& frame, std::vector<Entry>& entries, const char* const (&fields)[N]) {
+  StructBuilder s(entries.size(), fields);
+  if (!s) return frame.out_of_memory("mxCreateStructArray");
+  const bool qualities = N == 4;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Entry& e = entries[i];
+    const bool made = s.set(i, "time", Arrays::real(e.time), "mxCreateDoubleMatrix") &&
+                      s.set(i, "value", e.value ? e.value.release() : none().release(), "mxCreateNumericArray") &&
+                      (!qualities || s.set(i, "quality", Arrays::text(e.quality), "mxCreateString")) &&
+                      s.set(i, "error", Arrays::text(e.error), "mxCreateString");
+    if (!made) return frame.out_of_memory(s.failed_creation());
+  }
+  return frame.done(s.release());
+}
+
+// The error text of a history entry that failed, as an item's.
+template <class Kept>
+std::string error_of(Kept& kept) {
+  Item item;
+  item.failed(Refusal(kept.get_err_stack()));
+  return item.error;
 }
 
 // The 1-by-n cell of texts at `pos`, refused as `what`.
@@ -325,6 +362,63 @@ int Velmora::run_command() {
   Converted result = Decode::result(argout);
   if (result.failed()) return frame.refused(result.refusal);
   return frame.done(result.value ? std::move(result.value) : none());
+}
+
+int Velmora::attribute_history_items() {
+  HandlerFrame frame("attribute_history");
+  std::string attribute;
+  int depth = 0;
+  Times times = Times::kDateNumber;
+  DeviceDesc* desc = frame.open_after(
+      [&] { return frame.read_string(2, attribute) && frame.read_int(3, depth) && read_times(frame, 4, times); },
+      [&] { return "failed to execute attribute_history on " + frame.device_name(); });
+  if (desc == nullptr) return kError;
+  const int index = frame.cached_attribute(attribute, Use::kRead);
+  if (index < 0) return kError;
+  std::unique_ptr<std::vector<Tango::DeviceAttributeHistory>> kept;
+  if (!frame.call([&] { kept.reset(desc->proxy()->attribute_history(attribute, depth)); })) return kError;
+  std::vector<Entry> entries(kept ? kept->size() : 0);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Tango::DeviceAttributeHistory& k = (*kept)[i];
+    Entry& e = entries[i];
+    e.time = time_of(k.time, times);
+    e.quality = quality_name(k.quality);
+    if (k.has_failed()) {
+      e.error = error_of(k);
+      continue;
+    }
+    Decode::Values v = Decode::values(k, layout_of(desc, index, k));
+    if (v.value.failed()) return frame.refused(v.value.refusal);
+    e.value = std::move(v.value.value);
+  }
+  return give_entries(frame, entries, lk_attribute_entry_fields);
+}
+
+int Velmora::command_history_items() {
+  HandlerFrame frame("command_history");
+  std::string command;
+  int depth = 0;
+  Times times = Times::kDateNumber;
+  DeviceDesc* desc = frame.open_after(
+      [&] { return frame.read_string(2, command) && frame.read_int(3, depth) && read_times(frame, 4, times); },
+      [&] { return "failed to execute command_history on " + frame.device_name(); });
+  if (desc == nullptr || frame.cached_command(command) < 0) return kError;
+  std::unique_ptr<std::vector<Tango::DeviceDataHistory>> kept;
+  if (!frame.call([&] { kept.reset(CommandHistory::of(*desc->proxy(), command, depth)); })) return kError;
+  std::vector<Entry> entries(kept ? kept->size() : 0);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Tango::DeviceDataHistory& k = (*kept)[i];
+    Entry& e = entries[i];
+    e.time = time_of(k.get_date(), times);
+    if (k.has_failed()) {
+      e.error = error_of(k);
+      continue;
+    }
+    Converted value = Decode::result(k);
+    if (value.failed()) return frame.refused(value.refusal);
+    e.value = std::move(value.value);
+  }
+  return give_entries(frame, entries, lk_command_entry_fields);
 }
 
 #endif
