@@ -70,6 +70,9 @@
   X(203, write_value)              \
   X(204, write_values)             \
   X(205, run_command)               \
+  X(206, read_pipe)                 \
+  X(207, write_pipe)                \
+  X(208, decode_image)              \
   X(209, attribute_history_items)   \
   X(210, command_history_items)
 #else

@@ -5,6 +5,7 @@
 // them, and a failure is raised by the dispatcher as an identified error.
 #if defined(VELMORA_ENGINE)
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "conversion/DataAdapter.h"
 #include "conversion/Decode.h"
 #include "conversion/Encode.h"
+#include "conversion/Pipes.h"
 #include "operations/CommandHistory.h"
 #include "operations/HandlerFrame.h"
 #include "operations/Velmora.h"
@@ -362,6 +364,110 @@ int Velmora::run_command() {
   Converted result = Decode::result(argout);
   if (result.failed()) return frame.refused(result.refusal);
   return frame.done(result.value ? std::move(result.value) : none());
+}
+
+int Velmora::read_pipe() {
+  HandlerFrame frame("read_pipe");
+  std::string pipe;
+  DeviceDesc* desc = frame.open_after([&] { return frame.read_string(2, pipe); },
+                                      [&] { return "failed to read pipe " + pipe + " on " + frame.device_name(); });
+  if (desc == nullptr) return kError;
+  Tango::DevicePipe read;
+  if (!frame.call([&] { read = desc->proxy()->read_pipe(pipe); })) return kError;
+  Converted value = Pipes::read(read.get_root_blob());
+  if (value.failed()) return frame.refused(value.refusal);
+  if (frame.done(std::move(value.value)) != kNoError) return kError;
+  // The root blob's name, when asked for.
+  return frame.wants(1) ? frame.done(ArrayPtr(Arrays::text(read.get_root_blob_name())), 1) : kNoError;
+}
+
+int Velmora::write_pipe() {
+  HandlerFrame frame("write_pipe");
+  std::string pipe;
+  std::string blob;
+  const mxArray* value = nullptr;
+  DeviceDesc* desc = frame.open_after(
+      [&] {
+        return frame.read_string(2, pipe) && (value = frame.read_array(3, -1, -1, -1)) != nullptr &&
+               (MexArgs::current().nrhs() < 5 || frame.read_string(4, blob));
+      },
+      [&] { return "failed to write pipe " + pipe + " on " + frame.device_name(); });
+  if (desc == nullptr) return kError;
+  // The root blob is named after the pipe unless a name is given.
+  Tango::DevicePipe sent(pipe, blob.empty() ? pipe : blob);
+  Refusal why;
+  if (!Pipes::write(value, sent.get_root_blob(), why)) return frame.refused(why);
+  return frame.call([&] { desc->proxy()->write_pipe(sent); }) ? kNoError : kError;
+}
+
+namespace {
+
+// What the Tango library's EncodedAttribute decodes: the image at `attr`, rows of `width` pixels.
+bool decoded(HandlerFrame& frame, Tango::DeviceAttribute& attr, const std::string& format, ArrayPtr& out) {
+  Tango::EncodedAttribute codec;
+  int width = 0;
+  int height = 0;
+  const auto sizes = [&](int planes) {
+    return std::make_pair(static_cast<size_t>(std::max(height, 0)), static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(planes));
+  };
+  if (format == "GRAY8" || format == "JPEG_GRAY8") {
+    unsigned char* pixels = nullptr;
+    if (!frame.call([&] { codec.decode_gray8(&attr, &width, &height, &pixels); })) return false;
+    std::unique_ptr<unsigned char[]> owned(pixels);
+    out.reset(Arrays::unfilled(sizes(1).first, sizes(1).second, mxUINT8_CLASS));
+    if (!out) return frame.refuse("out of memory", "mxCreateNumericArray failed");
+    uint8_t* to = static_cast<uint8_t*>(mxGetData(out.get()));
+    for (int r = 0; r < height; ++r)
+      for (int c = 0; c < width; ++c) to[static_cast<size_t>(c) * static_cast<size_t>(height) + static_cast<size_t>(r)] = pixels[r * width + c];
+    return true;
+  }
+  if (format == "GRAY16") {
+    unsigned short* pixels = nullptr;
+    if (!frame.call([&] { codec.decode_gray16(&attr, &width, &height, &pixels); })) return false;
+    std::unique_ptr<unsigned short[]> owned(pixels);
+    out.reset(Arrays::unfilled(sizes(1).first, sizes(1).second, mxUINT16_CLASS));
+    if (!out) return frame.refuse("out of memory", "mxCreateNumericArray failed");
+    uint16_t* to = static_cast<uint16_t*>(mxGetData(out.get()));
+    for (int r = 0; r < height; ++r)
+      for (int c = 0; c < width; ++c) to[static_cast<size_t>(c) * static_cast<size_t>(height) + static_cast<size_t>(r)] = pixels[r * width + c];
+    return true;
+  }
+  if (format == "RGB24" || format == "JPEG_RGB") {
+    unsigned char* pixels = nullptr;  // four bytes a pixel: red, green, blue and an unused one
+    if (!frame.call([&] { codec.decode_rgb32(&attr, &width, &height, &pixels); })) return false;
+    std::unique_ptr<unsigned char[]> owned(pixels);
+    const size_t h = static_cast<size_t>(std::max(height, 0));
+    const size_t w = static_cast<size_t>(std::max(width, 0));
+    out.reset(Arrays::numeric(h, w, 3, mxUINT8_CLASS));
+    if (!out) return frame.refuse("out of memory", "mxCreateNumericArray failed");
+    uint8_t* to = static_cast<uint8_t*>(mxGetData(out.get()));
+    for (size_t r = 0; r < h; ++r)
+      for (size_t c = 0; c < w; ++c)
+        for (size_t p = 0; p < 3; ++p) to[p * h * w + c * h + r] = pixels[(r * w + c) * 4 + p];
+    return true;
+  }
+  return frame.refuse("invalid value", "the format " + format + " is not one the Tango library decodes (GRAY8, GRAY16, RGB24, JPEG_GRAY8, JPEG_RGB)");
+}
+
+}  // namespace
+
+int Velmora::decode_image() {
+  HandlerFrame frame("decode_image");
+  const mxArray* value = frame.read_array(1, -1, -1, -1);
+  if (value == nullptr) return kError;
+  const mxArray* format = mxIsStruct(value) && mxGetNumberOfElements(value) == 1 ? mxGetField(value, 0, "format") : nullptr;
+  const mxArray* data = format != nullptr ? mxGetField(value, 0, "data") : nullptr;
+  if (data == nullptr || !mxIsUint8(data) || mxIsSparse(data))
+    return frame.fail("invalid argin specified", "1-by-1 struct with fields format (char) and data (uint8) expected");
+  std::string text;
+  if (!frame.read_text(format, "field", text)) return kError;
+  const unsigned char* bytes = static_cast<const unsigned char*>(mxGetData(data));
+  std::vector<unsigned char> copy(bytes, bytes + mxGetNumberOfElements(data));
+  Tango::DeviceAttribute attr;
+  attr.insert(text, copy);
+  ArrayPtr image;
+  if (!decoded(frame, attr, text, image)) return kError;
+  return frame.done(std::move(image));
 }
 
 int Velmora::attribute_history_items() {

@@ -54,6 +54,11 @@ mxArray* Arrays::numeric(size_t m, size_t n, mxClassID cls) {
   return created([&] { return mxCreateNumericArray(2, dims, cls, mxREAL); });
 }
 
+mxArray* Arrays::numeric(size_t m, size_t n, size_t p, mxClassID cls) {
+  const mwSize dims[3] = {static_cast<mwSize>(m), static_cast<mwSize>(n), static_cast<mwSize>(p)};
+  return created([&] { return mxCreateNumericArray(3, dims, cls, mxREAL); });
+}
+
 mxArray* Arrays::unfilled(size_t m, size_t n, mxClassID cls) {
 #if defined(VELMORA_HOST_OCTAVE)
   if (m * n >= kOctaveValueFrom) {

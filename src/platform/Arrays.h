@@ -22,6 +22,8 @@ class Arrays {
   // The same for a caller that writes every element itself: the host does not fill it first. In
   // Octave a large one is made as Octave's own value, which the call hands back without a copy.
   static mxArray* unfilled(size_t m, size_t n, mxClassID cls);
+  // An m-by-n-by-p numeric array of class `cls` (a colour image's planes), every element 0.
+  static mxArray* numeric(size_t m, size_t n, size_t p, mxClassID cls);
 
   // A char row of the bytes of `s`; "" is 0-by-0, as MATLAB's and Octave's own string creation make it.
   static mxArray* text(const char* s, size_t n);
