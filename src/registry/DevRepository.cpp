@@ -11,7 +11,30 @@
 
 DeviceDesc::DeviceDesc(std::string name) : name_(std::move(name)) {}
 
-DeviceDesc::~DeviceDesc() = default;
+DeviceDesc::~DeviceDesc() {
+#if defined(VELMORA_ENGINE)
+  unsubscribe_all();
+#endif
+}
+
+#if defined(VELMORA_ENGINE)
+bool DeviceDesc::unsubscribe(int id) {
+  const auto found = subscriptions_.find(id);
+  if (found == subscriptions_.end()) return false;
+  // The library calls the subscription no more once this returns; only then may it go.
+  try {
+    if (proxy_ && found->second->tango_id >= 0) proxy_->unsubscribe_event(found->second->tango_id);
+  } catch (...) {
+    // A device gone for good: nothing is left to end on its side.
+  }
+  subscriptions_.erase(found);
+  return true;
+}
+
+void DeviceDesc::unsubscribe_all() {
+  while (!subscriptions_.empty()) unsubscribe(subscriptions_.begin()->first);
+}
+#endif
 
 void DeviceDesc::cmd_list(std::vector<Tango::CommandInfo>* list) {
   if (list == nullptr) return;
@@ -182,9 +205,27 @@ DeviceDesc* DevRepository::device_desc(const std::string& name, Refusal& why) {
 
 int DevRepository::remove_device(const std::string& name) {
   if (name == "*") {
+#if defined(VELMORA_ENGINE)
+    // Every subscription ends before any device goes.
+    for (DeviceMap::value_type& entry : devices_)
+      if (entry.second) entry.second->unsubscribe_all();
+#endif
     devices_.clear();
     return kNoError;
   }
   devices_.erase(name);
   return kNoError;
 }
+
+#if defined(VELMORA_ENGINE)
+Subscription* DevRepository::subscription(int id, DeviceDesc** owner) {
+  for (DeviceMap::value_type& entry : devices_) {
+    if (!entry.second) continue;
+    const auto found = entry.second->subscriptions().find(id);
+    if (found == entry.second->subscriptions().end()) continue;
+    if (owner != nullptr) *owner = entry.second.get();
+    return found->second.get();
+  }
+  return nullptr;
+}
+#endif

@@ -10,6 +10,9 @@
 
 #include "call/Refusal.h"
 #include "call/Status.h"
+#if defined(VELMORA_ENGINE)
+#include "registry/Subscription.h"
+#endif
 
 // One opened device: its name as MATLAB gave it, its proxy and the reduced command and attribute
 // lists read once at opening, so conversions and name checks need not ask the device again. In the
@@ -57,6 +60,15 @@ class DeviceDesc {
   bool is_attr_readable(int index) const;
   bool is_attr_readable(const std::string& name) const { return is_attr_readable(attr_exists(name)); }
 
+#if defined(VELMORA_ENGINE)
+  // The device's subscriptions to events, by the engine's number for each; each one ends (on the
+  // device's side too) before the proxy goes.
+  std::map<int, std::unique_ptr<Subscription>>& subscriptions() { return subscriptions_; }
+  // Ends one; false for a number the device does not have.
+  bool unsubscribe(int id);
+  void unsubscribe_all();
+#endif
+
  private:
   friend class DevRepository;  // sets the proxy once it is made
   DeviceDesc(const DeviceDesc&) = delete;
@@ -66,6 +78,9 @@ class DeviceDesc {
   std::unique_ptr<Tango::DeviceProxy> proxy_;
   std::vector<MinCmdInfo> cmd_list_;
   std::vector<MinAttrInfo> attr_list_;
+#if defined(VELMORA_ENGINE)
+  std::map<int, std::unique_ptr<Subscription>> subscriptions_;
+#endif
 };
 
 // The opened devices by name, exactly as given: no case folding, so two spellings of one device are
@@ -87,6 +102,14 @@ class DevRepository {
   // Forgets one device, or every device with "*". A name never opened is ignored.
   int remove_device(const std::string& name);
 
+#if defined(VELMORA_ENGINE)
+  // A new number for a subscription, never given before in this process.
+  int next_subscription() { return ++subscriptions_made_; }
+  // The subscription of that number and the device it belongs to; null when there is none.
+  Subscription* subscription(int id, DeviceDesc** owner = nullptr);
+  const DeviceMap& devices() const { return devices_; }
+#endif
+
   virtual ~DevRepository();
 
  private:
@@ -95,6 +118,9 @@ class DevRepository {
   DevRepository& operator=(const DevRepository&) = delete;
 
   DeviceMap devices_;
+#if defined(VELMORA_ENGINE)
+  int subscriptions_made_ = 0;
+#endif
 
   static DevRepository* instance_;
 };

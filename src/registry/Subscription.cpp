@@ -1,0 +1,72 @@
+#include "registry/Subscription.h"
+
+#include <utility>
+
+void Subscription::keep(Event event) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (queue_.size() >= capacity_) {
+      queue_.pop_front();
+      ++lost_;
+    }
+    queue_.push_back(std::move(event));
+  }
+  arrived_.notify_all();
+}
+
+void Subscription::push_event(Tango::EventData* e) {
+  Event event;
+  event.name = e->attr_name;
+  event.reception = e->reception_date;
+  event.failed = e->err;
+  event.errors = e->errors;
+  // The library deletes its event when this returns: the value is taken over, not copied.
+  if (!e->err && e->attr_value != nullptr) event.value = std::make_unique<Tango::DeviceAttribute>(std::move(*e->attr_value));
+  keep(std::move(event));
+}
+
+void Subscription::push_event(Tango::AttrConfEventData* e) {
+  Event event;
+  event.name = e->attr_name;
+  event.reception = e->reception_date;
+  event.failed = e->err;
+  event.errors = e->errors;
+  if (!e->err && e->attr_conf != nullptr) event.config = std::make_unique<Tango::AttributeInfoEx>(*e->attr_conf);
+  keep(std::move(event));
+}
+
+void Subscription::push_event(Tango::DataReadyEventData* e) {
+  Event event;
+  event.name = e->attr_name;
+  event.reception = e->reception_date;
+  event.failed = e->err;
+  event.errors = e->errors;
+  event.counter = e->ctr;
+  keep(std::move(event));
+}
+
+std::deque<Subscription::Event> Subscription::take(size_t& lost) {
+  std::deque<Event> taken;
+  std::lock_guard<std::mutex> lock(mutex_);
+  taken.swap(queue_);
+  lost = lost_;
+  lost_ = 0;
+  return taken;
+}
+
+bool Subscription::wait(std::chrono::milliseconds timeout, std::chrono::milliseconds slice,
+                        const std::function<bool()>& interrupted) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (queue_.empty()) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= until) return false;
+    arrived_.wait_for(lock, std::min<std::chrono::steady_clock::duration>(slice, until - now));
+    if (!queue_.empty()) break;
+    lock.unlock();
+    const bool stop = interrupted();
+    lock.lock();
+    if (stop) return !queue_.empty();
+  }
+  return true;
+}
