@@ -79,7 +79,7 @@ private:
 };
 
 // A read-write scalar that keeps what is written in a member of the device: `mode` (DevEnum,
-// a DevShort index on both sides), `double_scalar` (a DevLong here, a DevDouble on TangoTest) and
+// a DevShort index on both sides), `long_scalar` (a DevDouble here, a DevLong on TangoTest) and
 // `counter_rw`.
 template <class T>
 class KeptAttr : public Tango::Attr
@@ -374,7 +374,8 @@ void FixtureClass::attribute_factory(std::vector<Tango::Attr *> &att_list)
     att_list.push_back(new EncodedImageAttr("jpeg_ro", &D::jpeg_image));
     att_list.push_back(new EncodedImageAttr("jpeg_gray8_ro", &D::jpeg_gray8_image));
 
-    att_list.push_back(new KeptAttr<Tango::DevLong>("double_scalar", Tango::DEV_LONG, &D::double_scalar_long));
+    // A name TangoTest has, at another type: a client that keeps types by name alone mixes them up.
+    att_list.push_back(new KeptAttr<Tango::DevDouble>("long_scalar", Tango::DEV_DOUBLE, &D::long_scalar_double));
 
     // The device pushes pushed's change and archive events itself (no criteria checked), and its
     // data ready events; user events need no declaration.

@@ -35,7 +35,7 @@ void FixtureDevice::init_device()
     mode = 1;
     encoded_format = "bytes";
     encoded_bytes = {1, 2, 3};
-    double_scalar_long = 0;
+    long_scalar_double = 0.5;
     counter = 0;
     pushed = 0;
     kept_blob = KeptBlob::initial();
@@ -43,7 +43,7 @@ void FixtureDevice::init_device()
     // The set value a read reports starts as the value itself, as if it had been written.
     Tango::MultiAttribute *attrs = get_device_attr();
     attrs->get_w_attr_by_name("mode").set_write_value(mode);
-    attrs->get_w_attr_by_name("double_scalar").set_write_value(double_scalar_long);
+    attrs->get_w_attr_by_name("long_scalar").set_write_value(long_scalar_double);
     attrs->get_w_attr_by_name("counter_rw").set_write_value(counter);
 
     state_code = Tango::ON;

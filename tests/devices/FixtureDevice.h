@@ -92,7 +92,7 @@ public:
     std::string encoded_format;
     std::vector<Tango::DevUChar> encoded_bytes;
     Tango::DevString encoded_format_ptr = nullptr; // points into encoded_format while it is read
-    Tango::DevLong double_scalar_long = 0;         // `double_scalar`, a DevLong here
+    Tango::DevDouble long_scalar_double = 0.5;     // `long_scalar`, a DevDouble here
     Tango::DevLong counter = 0;                     // `counter_rw`
     Tango::DevDouble pushed = 0;                    // `pushed`: the last value pushed
 
