@@ -154,8 +154,8 @@ void FixtureDevice::encode_images()
     gray16_image.encode_gray16(gray16.data(), image_columns, image_rows);
     rgb24_image.encode_rgb24(rgb24.data(), image_columns, image_rows);
 
-    // JPEG is lossy: flat 8x8 blocks keep the decoded pixels close to the encoded ones. Left half
-    // (columns 0..7) one colour, right half another; the grey image the same with one level each.
+    // JPEG is lossy: two flat halves (columns 0..7 and 8..15, each a whole 8x8 block) decode to
+    // the colours encoded with a sound decoder. The library's own decoder is not one (README).
     std::vector<unsigned char> jpeg_rgb(3 * jpeg_rows * jpeg_columns);
     std::vector<unsigned char> jpeg_gray(jpeg_rows * jpeg_columns);
     for (int r = 0; r < jpeg_rows; ++r)

@@ -100,8 +100,13 @@ public:
     KeptBlob kept_blob;
 
 private:
-    // What blob_ro and nested_ro give. The library's pipe insertion of a vector or a scalar
-    // points at the caller's data, sent after read returns: it lives in the device.
+    void refuse_if_broken() const;
+    void encode_images();
+
+    bool broken = false;
+
+    // What blob_ro and nested_ro give. The library's pipe insertion of a vector points at the
+    // caller's data, which is sent after read returns: everything inserted lives in the device.
     Tango::DevLong blob_long = 42;
     std::vector<Tango::DevDouble> blob_doubles{1.5, -2.25, 1e10};
     std::string blob_text = "hello pipe";
@@ -110,14 +115,6 @@ private:
     Tango::DevLong nested_level = 1;
     Tango::DevDouble nested_value = 2.5;
     std::vector<short> nested_shorts{-1, 0, 1};
-
-public:
-
-private:
-    void refuse_if_broken() const;
-    void encode_images();
-
-    bool broken = false;
 
     // Read buffers must outlive read(): Tango marshals them after the call returns.
     Tango::DevDouble alarm_value = 1.5;
