@@ -11,8 +11,9 @@ user cannot reach the private MariaDB nor use it to write files.
 Run with Debian's /usr/bin/python3 (it has PyTango). Needs the fixture server built
 (`make`, or VELMORA_FIXTURE_BIN). Ends with the line "N passed, N failed".
 
-`test_controlsystem.py --probe` is the client half: run in the environment of one run
-folder, it reads the devices and prints what it saw as JSON.
+`test_controlsystem.py --probe [--full]` is the client half: run in the environment of one run
+folder, it reads the devices and prints what it saw as JSON (--full adds the fixture's events,
+which need the database).
 """
 import json
 import os
@@ -23,6 +24,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -32,7 +34,7 @@ PYTHON = "/usr/bin/python3"
 
 # ---- client half ---------------------------------------------------------------------
 
-def probe():
+def probe(full):
     import tango
 
     def attr(dev, name):
@@ -74,6 +76,130 @@ def probe():
         seen["state() after SetStateCode(20) fails"] = failure(dev.state)
         dev.command_inout("SetStateCode", 0)
         seen["State"] = str(dev.state())
+        seen.update(newer_types(dev))
+        return seen
+
+    def type_name(code):
+        return str(tango.CmdArgType.values[code])
+
+    def plain(v):
+        """A PyTango value as JSON holds it: arrays as lists, enumerations as numbers."""
+        if hasattr(v, "tolist"):
+            return v.tolist()
+        if isinstance(v, bytes):
+            return list(v)
+        if isinstance(v, (tuple, list)):
+            return [plain(x) for x in v]
+        if isinstance(v, dict):
+            return {k: plain(x) for k, x in v.items()}
+        if isinstance(v, int) and hasattr(v, "name"):  # the library's enumerations, by name
+            return str(v)
+        return v
+
+    def newer_types(dev):
+        """DevEnum, DevEncoded, pipes, and the names TangoTest has at other types."""
+        seen = {}
+        info = dev.get_attribute_config_ex("mode")[0]
+        seen["mode info"] = [type_name(info.data_type), list(info.enum_labels)]
+        seen["mode"] = int(dev.read_attribute("mode").value)
+        dev.write_attribute("mode", 2)
+        seen["mode after writing 2"] = int(dev.mode)
+        dev.mode = "STANDBY"  # PyTango turns the label into its index
+        seen["mode after writing STANDBY"] = int(dev.read_attribute("mode").value)
+        seen["mode 3 fails"] = failure(lambda: dev.write_attribute("mode", 3))
+        dev.write_attribute("mode", 1)
+        seen["modes_ro"] = plain(dev.read_attribute("modes_ro").value)
+
+        seen["encoded_rw"] = plain(dev.read_attribute("encoded_rw").value)
+        dev.write_attribute("encoded_rw", ("any format", b"\x00\xff\x10"))
+        seen["encoded_rw after a write"] = plain(dev.read_attribute("encoded_rw").value)
+        dev.write_attribute("encoded_rw", ("bytes", b"\x01\x02\x03"))
+        codec = tango.EncodedAttribute()
+        for attr, decode in (("gray8_ro", codec.decode_gray8), ("gray16_ro", codec.decode_gray16),
+                             ("rgb24_ro", codec.decode_rgb32), ("jpeg_ro", codec.decode_rgb32)):
+            fmt, data = dev.read_attribute(attr).value
+            image = decode(dev.read_attribute(attr, extract_as=tango.ExtractAs.Nothing))
+            seen[attr] = {"format": fmt, "head": list(data[:4]), "tail": list(data[-2:]),
+                          "shape": list(image.shape), "pixels": image.tolist()}
+
+        seen["blob_ro"] = plain(dev.read_pipe("blob_ro"))
+        seen["nested_ro"] = plain(dev.read_pipe("nested_ro"))
+        seen["blob_rw"] = plain(dev.read_pipe("blob_rw"))
+        T = tango.CmdArgType
+        written = ("written", [{"name": "n", "value": -3, "dtype": T.DevShort},
+                               {"name": "texts", "value": ["x", "y"], "dtype": T.DevVarStringArray},
+                               {"name": "inner", "value": ("in", [{"name": "d", "value": 0.5,
+                                                                   "dtype": T.DevDouble}])}])
+        dev.write_pipe("blob_rw", written)
+        seen["blob_rw after a write"] = plain(dev.read_pipe("blob_rw"))
+        seen["blob_rw empty fails"] = failure(lambda: dev.write_pipe("blob_rw", ("empty", [])))
+        seen["blob_rw after the refused write"] = plain(dev.read_pipe("blob_rw"))[0]
+
+        seen["long_scalar type"] = type_name(dev.get_attribute_config("long_scalar").data_type)
+        seen["long_scalar"] = dev.read_attribute("long_scalar").value
+        dev.write_attribute("long_scalar", 2.25)
+        seen["long_scalar after writing 2.25"] = dev.read_attribute("long_scalar").value
+        cmd = dev.command_query("DevDouble")
+        seen["DevDouble types"] = [str(cmd.in_type), str(cmd.out_type)]
+        seen["DevDouble('2.5')"] = dev.command_inout("DevDouble", "2.5")
+        return seen
+
+    def events(dev):
+        """Events the fixture pushes itself, and counter_rw's when polled, through the library's
+        queue (pull model). Waiting ends when the events are in, or after a generous deadline."""
+        E = tango.EventType
+
+        def collect(eid, want, pull=None):
+            got = []
+            deadline = time.monotonic() + 20
+            while len(got) < want and time.monotonic() < deadline:
+                if pull is None:
+                    got += [e.attr_value.value if not e.err else e.errors[0].reason
+                            for e in dev.get_events(eid)]
+                else:
+                    pull(eid, got)
+                time.sleep(0.05)
+            return got
+
+        seen = {}
+        for kind, command, arg in ((E.CHANGE_EVENT, "Push", [1.5, 2.5, 2.5, -1.0]),
+                                   (E.ARCHIVE_EVENT, "Push", [1.5, 2.5, 2.5, -1.0]),
+                                   (E.USER_EVENT, "PushUser", [7.0, 8.0])):
+            eid = dev.subscribe_event("pushed", kind, 100)
+            first = collect(eid, 1)  # subscribing reads the attribute: one event first
+            dev.command_inout(command, arg)
+            seen[str(kind)] = [len(first), collect(eid, len(arg))]
+            dev.unsubscribe_event(eid)
+        eid = dev.subscribe_event("pushed", E.CHANGE_EVENT, 10000)
+        collect(eid, 1)
+        dev.command_inout("PushCount", 1000)
+        got = collect(eid, 1000)
+        seen["PushCount(1000)"] = got == [float(k) for k in range(1, 1001)]
+        dev.unsubscribe_event(eid)
+
+        # PyTango 9.3.6 cannot pull data ready events from the queue (wrong signature): a callback
+        # given to get_events takes them instead.
+        eid = dev.subscribe_event("pushed", E.DATA_READY_EVENT, 100)
+        dev.command_inout("PushDataReady", 11)
+        dev.command_inout("PushDataReady", 12)
+        got = collect(eid, 2, pull=lambda i, into: dev.get_events(
+            i, lambda e: into.append([e.ctr, type_name(e.attr_data_type)])))
+        seen["data ready"] = got
+        dev.unsubscribe_event(eid)
+
+        # Polling sees only the value at each poll: each write that changes the value waits for its
+        # event before the next; a repeated value must bring none (it would show before the 5).
+        dev.poll_attribute("counter_rw", 100)
+        eid = dev.subscribe_event("counter_rw", E.CHANGE_EVENT, 100)
+        collect(eid, 1)
+        got = []
+        for v in (1, 2, 2, 5):
+            dev.write_attribute("counter_rw", v)
+            if v not in got:
+                got += collect(eid, 1)
+        seen["counter_rw writes 1, 2, 2, 5"] = got
+        dev.unsubscribe_event(eid)
+        dev.stop_poll_attribute("counter_rw")
         return seen
 
     def broken(name):
@@ -94,6 +220,8 @@ def probe():
         out["tt_db"] = attr(tango.DeviceProxy(env["VELMORA_TT_DB"]), "double_scalar")
         out["fix_db"] = attr(tango.DeviceProxy(env["VELMORA_FIX_DB"]), "alarm_scalar")
         out["broken_db"] = broken(env["VELMORA_BROKEN_DB"])
+        if full:
+            out["events_db"] = events(tango.DeviceProxy(env["VELMORA_FIX_DB"]))
     print(json.dumps(out))
 
 
@@ -143,11 +271,11 @@ def still_ours(pid, start):
     return fields[0] != "Z" and fields[19] == start
 
 
-def run_probe(run):
+def run_probe(run, full=False):
     env = dict(os.environ)
     env.pop("TANGO_HOST", None)
     env.update(read_env(run))
-    r = subprocess.run([PYTHON, os.path.abspath(__file__), "--probe"], env=env,
+    r = subprocess.run([PYTHON, os.path.abspath(__file__), "--probe"] + (["--full"] if full else []), env=env,
                        capture_output=True, text=True, timeout=120)
     if r.returncode != 0:
         raise RuntimeError("probe failed in %s:\n%s" % (run, r.stderr[-2000:]))
@@ -181,10 +309,72 @@ FIXTURE_CASES = [
     ("State is ON after SetStateCode(0), and after an ALARM read", ("State",), "ON"),
 ]
 
+def grid(rows, columns, pixel):
+    return [[pixel(r, c) for c in range(columns)] for r in range(rows)]
+
+
+# decode_rgb32 gives one uint32 per pixel, its bytes R, G, B, 0 in memory order.
+RGB24_PIXELS = grid(5, 4, lambda r, c: (r * 16 + c) | (100 + r) << 8 | (200 + c) << 16)
+
+NEWER_CASES = [
+    ("DevEnum mode: type and labels", ("mode info",), ["DevEnum", ["OFF", "STANDBY", "RUN"]]),
+    ("DevEnum mode starts at 1", ("mode",), 1),
+    ("DevEnum mode keeps 2", ("mode after writing 2",), 2),
+    ("DevEnum mode written by label", ("mode after writing STANDBY",), 1),
+    ("DevEnum mode past the labels refused", ("mode 3 fails",), "API_WAttrOutsideLimit"),
+    ("DevEnum spectrum", ("modes_ro",), [2, 0, 1, 1]),
+    ("encoded_rw starts", ("encoded_rw",), ["bytes", [1, 2, 3]]),
+    ("encoded_rw keeps format and bytes", ("encoded_rw after a write",), ["any format", [0, 255, 16]]),
+    ("GRAY8 format and header (width 4, height 5, big-endian)", ("gray8_ro",),
+     {"format": "GRAY8", "head": [0, 4, 0, 5], "tail": [66, 67], "shape": [5, 4],
+      "pixels": grid(5, 4, lambda r, c: r * 16 + c)}),
+    ("GRAY16 big-endian pixels", ("gray16_ro",),
+     {"format": "GRAY16", "head": [0, 4, 0, 5], "tail": [15, 163], "shape": [5, 4],
+      "pixels": grid(5, 4, lambda r, c: r * 1000 + c)}),
+    ("RGB24 decoded as RGB32", ("rgb24_ro",),
+     {"format": "RGB24", "head": [0, 4, 0, 5], "tail": [104, 203], "shape": [5, 4], "pixels": RGB24_PIXELS}),
+    ("pipe blob_ro", ("blob_ro",),
+     ["fixture_blob", [{"name": "long", "dtype": "DevLong", "value": 42},
+                       {"name": "doubles", "dtype": "DevVarDoubleArray", "value": [1.5, -2.25, 1e10]},
+                       {"name": "text", "dtype": "DevString", "value": "hello pipe"},
+                       {"name": "flag", "dtype": "DevBoolean", "value": True},
+                       {"name": "names", "dtype": "DevVarStringArray", "value": ["alpha", "beta", "gamma"]}]]),
+    ("pipe nested_ro", ("nested_ro",),
+     ["outer", [{"name": "level", "dtype": "DevLong", "value": 1},
+                {"name": "inner", "dtype": "DevPipeBlob", "value": [
+                    "inner_blob", [{"name": "value", "dtype": "DevDouble", "value": 2.5},
+                                   {"name": "shorts", "dtype": "DevVarShortArray", "value": [-1, 0, 1]}]]}]]),
+    ("pipe blob_rw starts", ("blob_rw",), ["initial", [{"name": "value", "dtype": "DevLong", "value": 0}]]),
+    ("pipe blob_rw gives back what was written", ("blob_rw after a write",),
+     ["written", [{"name": "n", "dtype": "DevShort", "value": -3},
+                  {"name": "texts", "dtype": "DevVarStringArray", "value": ["x", "y"]},
+                  {"name": "inner", "dtype": "DevPipeBlob", "value": [
+                      "in", [{"name": "d", "dtype": "DevDouble", "value": 0.5}]]}]]),
+    ("pipe blob_rw refuses an empty blob", ("blob_rw empty fails",), "VELMORA_PipeEmpty"),
+    ("and keeps the blob before", ("blob_rw after the refused write",), "written"),
+    ("long_scalar is a DevDouble here", ("long_scalar type",), "DevDouble"),
+    ("long_scalar starts at 0.5", ("long_scalar",), 0.5),
+    ("long_scalar keeps 2.25", ("long_scalar after writing 2.25",), 2.25),
+    ("DevDouble takes and gives a DevString", ("DevDouble types",), ["DevString", "DevString"]),
+    ("DevDouble gives back its text", ("DevDouble('2.5')",), "2.5"),
+]
+
+EVENT_CASES = [
+    ("change events: one on subscribing, then each value pushed in order", ("CHANGE_EVENT",),
+     [1, [1.5, 2.5, 2.5, -1.0]]),
+    ("archive events likewise", ("ARCHIVE_EVENT",), [1, [1.5, 2.5, 2.5, -1.0]]),
+    ("user events", ("USER_EVENT",), [1, [7.0, 8.0]]),
+    ("PushCount(1000): 1..1000 in order", ("PushCount(1000)",), True),
+    ("data ready events carry the counter and the type", ("data ready",),
+     [[11, "DevDouble"], [12, "DevDouble"]]),
+    ("counter_rw polled: a change event per change of 1 or more", ("counter_rw writes 1, 2, 2, 5",), [1, 2, 5]),
+]
+
 BROKEN_CASES = [
     ("attribute_list_query raises DevFailed", ("attribute_list_query fails",), "VELMORA_Broken"),
     ("command_list_query works", ("commands",),
-     ["AlwaysFails", "FailsEveryOther", "Init", "SetStateCode", "Sleep", "State", "StateCode", "Status"]),
+     ["AlwaysFails", "DevDouble", "FailsEveryOther", "Init", "Push", "PushCount", "PushDataReady",
+      "PushUser", "SetStateCode", "Sleep", "State", "StateCode", "Status"]),
     ("attributes still read", ("valid_scalar",), 3.5),
 ]
 
@@ -205,15 +395,28 @@ def check_cases(prefix, seen, cases):
         check("%s: %s" % (prefix, what), got == expected, "got %r, want %r" % (got, expected))
 
 
+def check_jpeg(label, seen):
+    # The library's JPEG decoder reads uninitialised memory (valgrind, cppTango 9.3.4): its pixels
+    # are not checked, the image's size and the JPEG markers are.
+    j = seen.get("jpeg_ro", {})
+    check(label + " fixture: JPEG: format, JPEG markers, decoded size",
+          j.get("format") == "JPEG_RGB" and j.get("head", [])[:2] == [255, 216]
+          and j.get("tail") == [255, 217] and j.get("shape") == [8, 16], repr(j)[:300])
+
+
 def check_reads(label, run, with_db, fixture_cases=True):
     """Every server of the run answers; fixture_cases adds the fixture's full table."""
-    seen = run_probe(run)
+    seen = run_probe(run, full=fixture_cases and with_db)
     tt = seen["tt_nodb"]
     check(label + " TangoTest without database reads double_scalar",
           isinstance(tt.get("value"), float), repr(tt))
     if fixture_cases:
         check_cases(label + " fixture", seen["fix_nodb"], FIXTURE_CASES)
+        check_cases(label + " fixture", seen["fix_nodb"], NEWER_CASES)
+        check_jpeg(label, seen["fix_nodb"])
         check_cases(label + " broken", seen["broken_nodb"], BROKEN_CASES)
+        if with_db:
+            check_cases(label + " fixture events", seen["events_db"], EVENT_CASES)
     else:
         check(label + " fixture without database answers",
               seen["fix_nodb"]["alarm_scalar"].get("quality") == "ATTR_ALARM",
@@ -459,7 +662,7 @@ def main():
 
 
 if __name__ == "__main__":
-    if sys.argv[1:] == ["--probe"]:
-        probe()
+    if sys.argv[1:2] == ["--probe"]:
+        probe(sys.argv[2:] == ["--full"])
     else:
         sys.exit(main())

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 namespace velmora_fixture {
 
@@ -75,6 +76,80 @@ public:
 
 private:
     bool refuse;
+};
+
+// A read-write scalar that keeps what is written in a member of the device: `mode` (DevEnum,
+// a DevShort index on both sides), `long_scalar` (a DevDouble here, a DevLong on TangoTest) and
+// `counter_rw`.
+template <class T>
+class KeptAttr : public Tango::Attr
+{
+public:
+    KeptAttr(const char *name, long type, T FixtureDevice::*member)
+        : Tango::Attr(name, type, Tango::READ_WRITE), member(member) {}
+    void read(Tango::DeviceImpl *dev, Tango::Attribute &att) override
+    {
+        att.set_value(&(static_cast<FixtureDevice *>(dev)->*member));
+    }
+    void write(Tango::DeviceImpl *dev, Tango::WAttribute &att) override
+    {
+        att.get_write_value(static_cast<FixtureDevice *>(dev)->*member);
+    }
+
+private:
+    T FixtureDevice::*member;
+};
+
+// A read-only DevEncoded image, encoded once by the device with the library's EncodedAttribute.
+class EncodedImageAttr : public Tango::Attr
+{
+public:
+    EncodedImageAttr(const char *name, Tango::EncodedAttribute FixtureDevice::*member)
+        : Tango::Attr(name, Tango::DEV_ENCODED, Tango::READ), member(member) {}
+    void read(Tango::DeviceImpl *dev, Tango::Attribute &att) override
+    {
+        att.set_value(&(static_cast<FixtureDevice *>(dev)->*member));
+    }
+
+private:
+    Tango::EncodedAttribute FixtureDevice::*member;
+};
+
+// `encoded_rw`: keeps the format and the bytes written.
+class EncodedRwAttr : public Tango::Attr
+{
+public:
+    EncodedRwAttr() : Tango::Attr("encoded_rw", Tango::DEV_ENCODED, Tango::READ_WRITE) {}
+    void read(Tango::DeviceImpl *dev, Tango::Attribute &att) override
+    {
+        static_cast<FixtureDevice *>(dev)->read_encoded_rw(att);
+    }
+    void write(Tango::DeviceImpl *dev, Tango::WAttribute &att) override
+    {
+        static_cast<FixtureDevice *>(dev)->write_encoded_rw(att);
+    }
+};
+
+// The read-only pipes forward to their read method on the device.
+using PipeReadFn = void (FixtureDevice::*)(Tango::Pipe &);
+
+class ReadPipe : public Tango::Pipe
+{
+public:
+    ReadPipe(const char *name, PipeReadFn fn) : Tango::Pipe(name, Tango::OPERATOR), fn(fn) {}
+    void read(Tango::DeviceImpl *dev) override { (static_cast<FixtureDevice *>(dev)->*fn)(*this); }
+
+private:
+    PipeReadFn fn;
+};
+
+// `blob_rw`: gives back the last blob written.
+class KeptPipe : public Tango::WPipe
+{
+public:
+    KeptPipe() : Tango::WPipe("blob_rw", Tango::OPERATOR) {}
+    void read(Tango::DeviceImpl *dev) override { static_cast<FixtureDevice *>(dev)->kept_blob.give(*this); }
+    void write(Tango::DeviceImpl *dev) override { static_cast<FixtureDevice *>(dev)->kept_blob.take(get_blob()); }
 };
 
 // StateCode: DevLong in, the DevState with that code out, unchecked, so a client sees
@@ -162,6 +237,52 @@ public:
     }
 };
 
+// DevDouble: the name of a TangoTest command (DevDouble in and out there), taking and giving back
+// a DevString here: the text given.
+class DevDoubleTextCmd : public Tango::Command
+{
+public:
+    DevDoubleTextCmd()
+        : Tango::Command("DevDouble", Tango::DEV_STRING, Tango::DEV_STRING,
+                         "any text", "the same text", Tango::OPERATOR) {}
+    CORBA::Any *execute(Tango::DeviceImpl *, const CORBA::Any &in_any) override
+    {
+        Tango::ConstDevString text;
+        extract(in_any, text);
+        return insert(text);
+    }
+};
+
+// The event commands hand their argument to the device, which pushes.
+template <class Arg>
+using PushFn = void (FixtureDevice::*)(Arg);
+
+template <class Arg>
+class PushCmd : public Tango::Command
+{
+public:
+    PushCmd(const char *name, Tango::CmdArgType in_type, const char *in_desc, PushFn<Arg> fn)
+        : Tango::Command(name, in_type, Tango::DEV_VOID, in_desc, "", Tango::OPERATOR), fn(fn) {}
+    CORBA::Any *execute(Tango::DeviceImpl *dev, const CORBA::Any &in_any) override
+    {
+        if constexpr (std::is_same_v<Arg, Tango::DevLong>) {
+            Tango::DevLong n;
+            extract(in_any, n);
+            (static_cast<FixtureDevice *>(dev)->*fn)(n);
+        } else {
+            const Tango::DevVarDoubleArray *values = nullptr;
+            extract(in_any, values);
+            (static_cast<FixtureDevice *>(dev)->*fn)(*values);
+        }
+        return insert();
+    }
+
+private:
+    PushFn<Arg> fn;
+};
+
+using ValuesArg = const Tango::DevVarDoubleArray &;
+
 } // namespace
 
 FixtureClass *FixtureClass::_instance = nullptr;
@@ -193,6 +314,26 @@ void FixtureClass::command_factory()
     command_list.push_back(new SleepCmd());
     command_list.push_back(new AlwaysFailsCmd());
     command_list.push_back(new FailsEveryOtherCmd());
+    command_list.push_back(new DevDoubleTextCmd());
+    command_list.push_back(new PushCmd<ValuesArg>(
+        "Push", Tango::DEVVAR_DOUBLEARRAY, "values: one change and one archive event on pushed each, in order",
+        &FixtureDevice::push_values));
+    command_list.push_back(new PushCmd<Tango::DevLong>(
+        "PushCount", Tango::DEV_LONG, "N: change events on pushed with the values 1..N, as fast as it can",
+        &FixtureDevice::push_count));
+    command_list.push_back(new PushCmd<ValuesArg>(
+        "PushUser", Tango::DEVVAR_DOUBLEARRAY, "values: one user event on pushed each, in order",
+        &FixtureDevice::push_user));
+    command_list.push_back(new PushCmd<Tango::DevLong>(
+        "PushDataReady", Tango::DEV_LONG, "counter: one data ready event on pushed carrying it",
+        &FixtureDevice::push_data_ready));
+}
+
+void FixtureClass::pipe_factory()
+{
+    pipe_list.push_back(new ReadPipe("blob_ro", &FixtureDevice::read_blob_ro));
+    pipe_list.push_back(new ReadPipe("nested_ro", &FixtureDevice::read_nested_ro));
+    pipe_list.push_back(new KeptPipe());
 }
 
 void FixtureClass::attribute_factory(std::vector<Tango::Attr *> &att_list)
@@ -213,6 +354,45 @@ void FixtureClass::attribute_factory(std::vector<Tango::Attr *> &att_list)
     att_list.push_back(new SpectrumAttr("long_spectrum_ro", Tango::DEV_LONG, 5, &D::read_long_spectrum_ro));
     att_list.push_back(new WritableAttr("refused_w", true));
     att_list.push_back(new WritableAttr("kept_w", false));
+
+    // DevEnum: the labels belong to the attribute's definition, so every client sees them in its
+    // configuration without a database.
+    std::vector<std::string> labels{"OFF", "STANDBY", "RUN"};
+    Tango::UserDefaultAttrProp enum_prop;
+    enum_prop.set_enum_labels(labels);
+    Tango::Attr *mode = new KeptAttr<Tango::DevShort>("mode", Tango::DEV_ENUM, &D::mode);
+    mode->set_default_properties(enum_prop);
+    att_list.push_back(mode);
+    Tango::Attr *modes = new SpectrumAttr("modes_ro", Tango::DEV_ENUM, 4, &D::read_modes_ro);
+    modes->set_default_properties(enum_prop);
+    att_list.push_back(modes);
+
+    att_list.push_back(new EncodedRwAttr());
+    att_list.push_back(new EncodedImageAttr("gray8_ro", &D::gray8_image));
+    att_list.push_back(new EncodedImageAttr("gray16_ro", &D::gray16_image));
+    att_list.push_back(new EncodedImageAttr("rgb24_ro", &D::rgb24_image));
+    att_list.push_back(new EncodedImageAttr("jpeg_ro", &D::jpeg_image));
+    att_list.push_back(new EncodedImageAttr("jpeg_gray8_ro", &D::jpeg_gray8_image));
+
+    // A name TangoTest has, at another type: a client that keeps types by name alone mixes them up.
+    att_list.push_back(new KeptAttr<Tango::DevDouble>("long_scalar", Tango::DEV_DOUBLE, &D::long_scalar_double));
+
+    // The device pushes pushed's change and archive events itself (no criteria checked), and its
+    // data ready events; user events need no declaration.
+    Tango::Attr *pushed = new ScalarAttr("pushed", Tango::DEV_DOUBLE, &D::read_pushed);
+    pushed->set_change_event(true, false);
+    pushed->set_archive_event(true, false);
+    pushed->set_data_ready_event(true);
+    att_list.push_back(pushed);
+
+    // counter_rw's change criterion is part of its definition: polled, every write that changes
+    // it by 1 or more is a change event.
+    Tango::UserDefaultAttrProp counter_prop;
+    counter_prop.set_event_abs_change("1");
+    counter_prop.set_archive_event_abs_change("1");
+    Tango::Attr *counter = new KeptAttr<Tango::DevLong>("counter_rw", Tango::DEV_LONG, &D::counter);
+    counter->set_default_properties(counter_prop);
+    att_list.push_back(counter);
 }
 
 void FixtureClass::device_factory(const Tango::DevVarStringArray *devlist_ptr)

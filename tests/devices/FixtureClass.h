@@ -21,6 +21,7 @@ protected:
 
     void command_factory() override;
     void attribute_factory(std::vector<Tango::Attr *> &att_list) override;
+    void pipe_factory() override;
     void device_factory(const Tango::DevVarStringArray *devlist_ptr) override;
 
 private:

@@ -32,6 +32,20 @@ void FixtureDevice::init_device()
         big_image[k] = k; // pixel (row i, column j) = i*251 + j
 
     every_other_runs = 0;
+    mode = 1;
+    encoded_format = "bytes";
+    encoded_bytes = {1, 2, 3};
+    long_scalar_double = 0.5;
+    counter = 0;
+    pushed = 0;
+    kept_blob = KeptBlob::initial();
+    encode_images();
+    // The set value a read reports starts as the value itself, as if it had been written.
+    Tango::MultiAttribute *attrs = get_device_attr();
+    attrs->get_w_attr_by_name("mode").set_write_value(mode);
+    attrs->get_w_attr_by_name("long_scalar").set_write_value(long_scalar_double);
+    attrs->get_w_attr_by_name("counter_rw").set_write_value(counter);
+
     state_code = Tango::ON;
     set_state(Tango::ON);
     set_status(broken ? "Fixture device; attribute configuration queries refused"
@@ -104,11 +118,127 @@ void FixtureDevice::read_state_code(Tango::Attribute &att)
     att.set_value(&state_code);
 }
 
+void FixtureDevice::read_modes_ro(Tango::Attribute &att)
+{
+    att.set_value(modes, 4);
+}
+
+void FixtureDevice::read_pushed(Tango::Attribute &att)
+{
+    att.set_value(&pushed);
+}
+
 void FixtureDevice::set_state_code(Tango::DevLong code)
 {
     // No range check on purpose: codes above Tango::UNKNOWN (13) are what this is for.
     state_code = static_cast<Tango::DevState>(code);
     set_state(state_code);
+}
+
+void FixtureDevice::encode_images()
+{
+    // pixel (row r, column c): GRAY8 r*16+c, GRAY16 r*1000+c, RGB24 (r*16+c, 100+r, 200+c)
+    std::vector<unsigned char> gray8(image_rows * image_columns);
+    std::vector<unsigned short> gray16(image_rows * image_columns);
+    std::vector<unsigned char> rgb24(3 * image_rows * image_columns);
+    for (int r = 0; r < image_rows; ++r)
+        for (int c = 0; c < image_columns; ++c) {
+            const int k = r * image_columns + c;
+            gray8[k] = static_cast<unsigned char>(r * 16 + c);
+            gray16[k] = static_cast<unsigned short>(r * 1000 + c);
+            rgb24[3 * k] = static_cast<unsigned char>(r * 16 + c);
+            rgb24[3 * k + 1] = static_cast<unsigned char>(100 + r);
+            rgb24[3 * k + 2] = static_cast<unsigned char>(200 + c);
+        }
+    gray8_image.encode_gray8(gray8.data(), image_columns, image_rows);
+    gray16_image.encode_gray16(gray16.data(), image_columns, image_rows);
+    rgb24_image.encode_rgb24(rgb24.data(), image_columns, image_rows);
+
+    // JPEG is lossy: two flat halves (columns 0..7 and 8..15, each a whole 8x8 block) decode to
+    // the colours encoded with a sound decoder. The library's own decoder is not one (README).
+    std::vector<unsigned char> jpeg_rgb(3 * jpeg_rows * jpeg_columns);
+    std::vector<unsigned char> jpeg_gray(jpeg_rows * jpeg_columns);
+    for (int r = 0; r < jpeg_rows; ++r)
+        for (int c = 0; c < jpeg_columns; ++c) {
+            const int k = r * jpeg_columns + c;
+            const bool left = c < jpeg_columns / 2;
+            jpeg_rgb[3 * k] = left ? 200 : 0;
+            jpeg_rgb[3 * k + 1] = left ? 0 : 128;
+            jpeg_rgb[3 * k + 2] = left ? 0 : 255;
+            jpeg_gray[k] = left ? 64 : 192;
+        }
+    jpeg_image.encode_jpeg_rgb24(jpeg_rgb.data(), jpeg_columns, jpeg_rows, jpeg_quality);
+    jpeg_gray8_image.encode_jpeg_gray8(jpeg_gray.data(), jpeg_columns, jpeg_rows, jpeg_quality);
+}
+
+void FixtureDevice::read_encoded_rw(Tango::Attribute &att)
+{
+    encoded_format_ptr = const_cast<Tango::DevString>(encoded_format.c_str());
+    att.set_value(&encoded_format_ptr, encoded_bytes.data(), static_cast<long>(encoded_bytes.size()));
+}
+
+void FixtureDevice::write_encoded_rw(Tango::WAttribute &att)
+{
+    const Tango::DevEncoded *written = nullptr;
+    att.get_write_value(written);
+    if (written == nullptr)
+        return;
+    const char *format = written->encoded_format.in();
+    encoded_format = format != nullptr ? format : "";
+    const Tango::DevVarCharArray &data = written->encoded_data;
+    encoded_bytes.assign(data.get_buffer(), data.get_buffer() + data.length());
+}
+
+void FixtureDevice::read_blob_ro(Tango::Pipe &pipe)
+{
+    pipe.set_root_blob_name("fixture_blob");
+    std::vector<std::string> names{"long", "doubles", "text", "flag", "names"};
+    pipe.set_data_elt_names(names);
+    pipe << blob_long << blob_doubles << blob_text << blob_flag << blob_names;
+}
+
+void FixtureDevice::read_nested_ro(Tango::Pipe &pipe)
+{
+    pipe.set_root_blob_name("outer");
+    std::vector<std::string> names{"level", "inner"};
+    pipe.set_data_elt_names(names);
+    Tango::DevicePipeBlob inner("inner_blob");
+    std::vector<std::string> inner_names{"value", "shorts"};
+    inner.set_data_elt_names(inner_names);
+    inner << nested_value << nested_shorts;
+    pipe << nested_level << inner;
+}
+
+void FixtureDevice::push_values(const Tango::DevVarDoubleArray &values)
+{
+    for (CORBA::ULong k = 0; k < values.length(); ++k) {
+        pushed = values[k];
+        push_change_event("pushed", &pushed);
+        push_archive_event("pushed", &pushed);
+    }
+}
+
+void FixtureDevice::push_count(Tango::DevLong n)
+{
+    for (Tango::DevLong k = 1; k <= n; ++k) {
+        pushed = k;
+        push_change_event("pushed", &pushed);
+    }
+}
+
+void FixtureDevice::push_user(const Tango::DevVarDoubleArray &values)
+{
+    std::vector<std::string> filter_names;
+    std::vector<double> filter_values;
+    for (CORBA::ULong k = 0; k < values.length(); ++k) {
+        pushed = values[k];
+        push_event("pushed", filter_names, filter_values, &pushed);
+    }
+}
+
+void FixtureDevice::push_data_ready(Tango::DevLong ctr)
+{
+    push_data_ready_event("pushed", ctr);
 }
 
 void FixtureDevice::refuse_if_broken() const

@@ -6,6 +6,8 @@
 #ifndef VELMORA_FIXTURE_DEVICE_H
 #define VELMORA_FIXTURE_DEVICE_H
 
+#include "KeptBlob.h"
+
 #include <tango.h>
 
 #include <string>
@@ -38,8 +40,35 @@ public:
     void read_big_double_image(Tango::Attribute &att);
     void read_long_spectrum_ro(Tango::Attribute &att);
     void read_state_code(Tango::Attribute &att);
+    void read_modes_ro(Tango::Attribute &att);
+    void read_pushed(Tango::Attribute &att);
 
     void set_state_code(Tango::DevLong code);
+
+    void read_encoded_rw(Tango::Attribute &att);
+    void write_encoded_rw(Tango::WAttribute &att);
+    void read_blob_ro(Tango::Pipe &pipe);
+    void read_nested_ro(Tango::Pipe &pipe);
+
+    // Events on `pushed`, which only the device pushes (nothing polls it): each value given
+    // becomes the attribute's value and goes out as one change event (and one archive event),
+    // in order; a user event; a data ready event.
+    void push_values(const Tango::DevVarDoubleArray &values);
+    void push_count(Tango::DevLong n);
+    void push_user(const Tango::DevVarDoubleArray &values);
+    void push_data_ready(Tango::DevLong counter);
+
+    // Encoded images, made once at Init by the library's own encoder.
+    static const int image_rows = 5;
+    static const int image_columns = 4;
+    static const int jpeg_rows = 8;
+    static const int jpeg_columns = 16;
+    Tango::EncodedAttribute gray8_image;
+    Tango::EncodedAttribute gray16_image;
+    Tango::EncodedAttribute rgb24_image;
+    static constexpr double jpeg_quality = 90.0;
+    Tango::EncodedAttribute jpeg_image;
+    Tango::EncodedAttribute jpeg_gray8_image;
 
     // The CORBA entry points behind DeviceProxy::attribute_list_query / get_attribute_config,
     // one per IDL version a client may speak. The broken device refuses them all.
@@ -56,10 +85,36 @@ public:
     // Runs of FailsEveryOther since Init (its command object counts them here).
     Tango::DevLong every_other_runs = 0;
 
+    // What the writable attributes of the newer types hold (their Attr objects read and write
+    // these; init_device sets the values documented in the README).
+    Tango::DevShort mode = 1;
+    Tango::DevShort modes[4] = {2, 0, 1, 1};
+    std::string encoded_format;
+    std::vector<Tango::DevUChar> encoded_bytes;
+    Tango::DevString encoded_format_ptr = nullptr; // points into encoded_format while it is read
+    Tango::DevDouble long_scalar_double = 0.5;     // `long_scalar`, a DevDouble here
+    Tango::DevLong counter = 0;                     // `counter_rw`
+    Tango::DevDouble pushed = 0;                    // `pushed`: the last value pushed
+
+    // The pipes: blob_rw keeps the last blob written.
+    KeptBlob kept_blob;
+
 private:
     void refuse_if_broken() const;
+    void encode_images();
 
     bool broken = false;
+
+    // What blob_ro and nested_ro give. The library's pipe insertion of a vector points at the
+    // caller's data, which is sent after read returns: everything inserted lives in the device.
+    Tango::DevLong blob_long = 42;
+    std::vector<Tango::DevDouble> blob_doubles{1.5, -2.25, 1e10};
+    std::string blob_text = "hello pipe";
+    Tango::DevBoolean blob_flag = true;
+    std::vector<std::string> blob_names{"alpha", "beta", "gamma"};
+    Tango::DevLong nested_level = 1;
+    Tango::DevDouble nested_value = 2.5;
+    std::vector<short> nested_shorts{-1, 0, 1};
 
     // Read buffers must outlive read(): Tango marshals them after the call returns.
     Tango::DevDouble alarm_value = 1.5;
