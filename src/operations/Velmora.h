@@ -74,7 +74,12 @@
   X(207, write_pipe)                \
   X(208, decode_image)              \
   X(209, attribute_history_items)   \
-  X(210, command_history_items)
+  X(210, command_history_items)     \
+  X(211, subscribe)                 \
+  X(212, events)                    \
+  X(213, wait_events)               \
+  X(214, unsubscribe)               \
+  X(215, subscriptions)
 #else
 #define VELMORA_ENGINE_HANDLERS(X)
 #endif

@@ -58,6 +58,7 @@ extern "C" {
 void velmora_octave_output(void* array);
 void velmora_octave_call_begins();
 void velmora_octave_raise(const char* identifier, const char* message);
+int velmora_octave_interrupted();
 }
 namespace platform {
 #endif
@@ -101,6 +102,21 @@ void before_output(mxArray* array) {
   velmora_octave_output(array);
 #else
   (void)array;
+#endif
+}
+
+#if !defined(VELMORA_HOST_OCTAVE)
+}  // namespace platform
+// MATLAB's own (libut), which our test host also provides.
+extern "C" bool utIsInterruptPending(void);
+namespace platform {
+#endif
+
+bool interrupted() {
+#if defined(VELMORA_HOST_OCTAVE)
+  return velmora_octave_interrupted() != 0;
+#else
+  return utIsInterruptPending();
 #endif
 }
 

@@ -27,6 +27,9 @@ mxArray* make_logical(mxArray* array);
 void begin_call(int nrhs, const mxArray** prhs);
 void before_output(mxArray* array);
 
+// Whether the user has asked to interrupt (Ctrl-C) what runs now: a call that waits ends its wait.
+bool interrupted();
+
 // Ends the call with the MATLAB error `identifier` and `message` (the host does not return here);
 // Octave's message is not prefixed with the MEX file's name, as MATLAB's is not.
 void raise(const char* identifier, const char* message);

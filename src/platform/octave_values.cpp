@@ -74,6 +74,9 @@ void velmora_octave_output(void* array) {
 // A new call: the holders of the last one are gone with it.
 void velmora_octave_call_begins() { owned.clear(); }
 
+// Whether the user asked to interrupt (Ctrl-C): Octave notes it and acts on it once the call returns.
+int velmora_octave_interrupted() { return octave_signal_caught != 0 || octave_interrupt_state > 0; }
+
 // An identified error raised as Octave's own, as mexErrMsgIdAndTxt would, but without the MEX file's
 // name before the message: the functions that call the engine are what the user called.
 void velmora_octave_raise(const char* identifier, const char* message) { error_with_id(identifier, "%s", message); }

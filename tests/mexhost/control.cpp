@@ -78,6 +78,11 @@ void fail_string_at(int n) {
 
 void fail_call_matlab(bool on) { state().fail_call_matlab = on; }
 
+void interrupt(int after) {
+  state().interrupt_after = after;
+  state().interrupt_asked = 0;
+}
+
 void throw_at_creation(int n) {
   State& s = state();
   s.throw_creation = n > 0 ? s.creations + static_cast<uint64_t>(n) : 0;
@@ -95,6 +100,8 @@ void reset_faults() {
   s.throw_creation = 0;
   s.fail_string = 0;
   s.fail_call_matlab = false;
+  s.interrupt_after = 0;
+  s.interrupt_asked = 0;
   count_creations();
 }
 

@@ -55,6 +55,8 @@ struct State {
   uint64_t creations = 0, creation_base = 0, fail_creation = 0, throw_creation = 0;
   uint64_t strings = 0, string_base = 0, fail_string = 0;
   bool fail_call_matlab = false;
+  int interrupt_after = 0;  // utIsInterruptPending's answers until it says true
+  int interrupt_asked = 0;
 
   std::vector<std::string> violations;
   std::vector<std::string> printed;

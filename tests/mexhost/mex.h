@@ -145,4 +145,7 @@ void mexWarnMsgIdAndTxt(const char* identifier, const char* fmt, ...) MEXHOST_PR
 // Only "transpose" is known: 1 input, 1 output.
 int mexCallMATLAB(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[], const char* fcn_name);
 
+// MATLAB's (libut): whether the user asked to interrupt (Ctrl-C). Tests set it (mexhost::interrupt).
+extern "C" bool utIsInterruptPending(void);
+
 #endif

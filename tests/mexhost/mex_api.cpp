@@ -623,3 +623,8 @@ int mexCallMATLAB(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[], const ch
   else kill(out);  // with no output requested the result would only go to ans
   return 0;
 }
+
+extern "C" bool utIsInterruptPending(void) {
+  State& s = state();
+  return s.interrupt_after > 0 && ++s.interrupt_asked >= s.interrupt_after;
+}

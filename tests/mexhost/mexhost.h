@@ -79,6 +79,8 @@ void fail_string_at(int n);
 void throw_at_creation(int n);
 // While set, mexCallMATLAB returns nonzero without doing anything.
 void fail_call_matlab(bool on);
+// utIsInterruptPending answers true from its `after`-th question on (0: never).
+void interrupt(int after);
 // Cancels all of the above and restarts both counters.
 void reset_faults();
 // Restarts both counters, so that a test can count what one call creates and then inject at 1..N.

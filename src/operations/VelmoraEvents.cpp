@@ -1,0 +1,217 @@
+// Events (the engine): subscribe to an attribute's events (211), take what has arrived (212) or wait
+// for it (213), unsubscribe (214), list the subscriptions (215). The library delivers events into
+// each subscription's queue on a thread of its own; they become MATLAB values here, on the host's.
+#if defined(VELMORA_ENGINE)
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "call/Failure.h"
+#include "conversion/DataAdapter.h"
+#include "conversion/Decode.h"
+#include "operations/HandlerFrame.h"
+#include "operations/Velmora.h"
+#include "platform/Arrays.h"
+#include "platform/StructBuilder.h"
+
+namespace {
+
+// The kinds of event by the word the functions take.
+struct Kind {
+  const char* word;
+  Tango::EventType type;
+};
+const Kind lk_kinds[] = {{"change", Tango::CHANGE_EVENT},     {"periodic", Tango::PERIODIC_EVENT},
+                         {"archive", Tango::ARCHIVE_EVENT},   {"user", Tango::USER_EVENT},
+                         {"config", Tango::ATTR_CONF_EVENT}, {"data_ready", Tango::DATA_READY_EVENT}};
+
+// A few seconds of a 10 Hz attribute.
+constexpr int kDefaultQueue = 100;
+
+bool read_kind(HandlerFrame& frame, int pos, const Kind*& kind) {
+  std::string word;
+  if (!frame.read_string(pos, word)) return false;
+  for (const Kind& k : lk_kinds)
+    if (word == k.word) {
+      kind = &k;
+      return true;
+    }
+  return frame.refuse("invalid argin specified",
+                      "the kind of event is 'change', 'periodic', 'archive', 'user', 'config' or 'data_ready'");
+}
+
+// A whole number at `pos` above 0 (a queue's size, a subscription's number).
+bool read_count(HandlerFrame& frame, int pos, int& n, const char* what) {
+  if (!frame.read_int(pos, n)) return false;
+  return n > 0 || frame.refuse("invalid argin specified", std::string(what) + " is a whole number above 0");
+}
+
+// The time option at `pos`, when given.
+bool read_posix(HandlerFrame& frame, int pos, bool& posix) {
+  posix = false;
+  if (pos >= MexArgs::current().nrhs()) return true;
+  std::string word;
+  if (!frame.read_string(pos, word)) return false;
+  posix = word == "posix";
+  return posix || word == "datenum" || frame.refuse("invalid argin specified", "the time option is 'datenum' or 'posix'");
+}
+
+double time_of(const Tango::TimeVal& t, bool posix) {
+  if (!posix) return DataAdapter::date_number(t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6 + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The subscription numbered at position 1; null with the failure written.
+Subscription* find(HandlerFrame& frame, DeviceDesc** owner) {
+  int id = 0;
+  if (!read_count(frame, 1, id, "a subscription")) return nullptr;
+  Subscription* s = DevRepository::instance()->subscription(id, owner);
+  if (s == nullptr) frame.fail("unknown subscription", "there is no subscription " + std::to_string(id));
+  return s;
+}
+
+const char* const lk_event_fields[] = {"device", "name", "kind", "value", "quality", "time", "error", "config"};
+
+ArrayPtr none() { return ArrayPtr(Arrays::numeric(0, 0, mxDOUBLE_CLASS)); }
+
+// The text of an event's errors, as a failure would be raised.
+std::string error_of(const Tango::DevErrorList& errors) {
+  return Failure::identifier(errors).substr(8) + ": " + Failure::message(errors);
+}
+
+// The events taken from `s` of device `desc` as a 1-by-n struct, then how many were lost.
+int give_events(HandlerFrame& frame, DeviceDesc* desc, Subscription& s, bool posix) {
+  size_t lost = 0;
+  std::deque<Subscription::Event> events = s.take(lost);
+  const int index = desc->attr_exists(s.attribute());
+  StructBuilder out(events.size(), lk_event_fields);
+  if (!out) return frame.out_of_memory("mxCreateStructArray");
+  for (size_t i = 0; i < events.size(); ++i) {
+    Subscription::Event& e = events[i];
+    ArrayPtr value;
+    ArrayPtr config;
+    std::string quality;
+    std::string error;
+    Tango::TimeVal time = e.reception;
+    if (e.failed) {
+      error = error_of(e.errors);
+    } else if (e.value) {
+      Tango::DeviceAttribute& reading = *e.value;
+      AttrLayout layout = AttrLayout::of(reading, index >= 0 ? desc->attr(index).data_format : Tango::SCALAR);
+      if (index >= 0) layout.labels = &desc->attr(index).enum_labels;
+      Decode::Values v = Decode::values(reading, layout);
+      if (v.value.failed()) return frame.refused(v.value.refusal);
+      value = std::move(v.value.value);
+      double code = 0;
+      const char* name = "";
+      DataAdapter::quality(reading.quality, code, name);
+      quality = name;
+      time = reading.time;
+    } else if (e.config) {
+      Made made = ToMatlab::from(std::vector<Tango::AttributeInfo>{*e.config});
+      if (!made.array) return frame.out_of_memory(made.creation);
+      config = std::move(made.array);
+    } else if (s.type() == Tango::DATA_READY_EVENT) {
+      value.reset(Arrays::real(static_cast<double>(e.counter)));
+    }
+    const bool made = out.set(i, 0, Arrays::text(desc->name()), "mxCreateString") &&
+                      out.set(i, 1, Arrays::text(s.attribute()), "mxCreateString") &&
+                      out.set(i, 2, Arrays::text(s.kind()), "mxCreateString") &&
+                      out.set(i, 3, value ? value.release() : none().release(), "mxCreateNumericArray") &&
+                      out.set(i, 4, Arrays::text(quality), "mxCreateString") &&
+                      out.set(i, 5, Arrays::real(time_of(time, posix)), "mxCreateDoubleMatrix") &&
+                      out.set(i, 6, Arrays::text(error), "mxCreateString") &&
+                      out.set(i, 7, config ? config.release() : none().release(), "mxCreateStructArray");
+    if (!made) return frame.out_of_memory(out.failed_creation());
+  }
+  if (frame.done(out.release()) != kNoError) return kError;
+  return frame.wants(1) ? frame.done(ArrayPtr(Arrays::real(static_cast<double>(lost))), 1) : kNoError;
+}
+
+}  // namespace
+
+int Velmora::subscribe() {
+  HandlerFrame frame("subscribe_event");
+  std::string attribute;
+  const Kind* kind = nullptr;
+  int queue = kDefaultQueue;
+  DeviceDesc* desc = frame.open_after(
+      [&] {
+        return frame.read_string(2, attribute) && read_kind(frame, 3, kind) &&
+               (MexArgs::current().nrhs() < 5 || read_count(frame, 4, queue, "a queue's size"));
+      },
+      [&] { return "failed to subscribe to " + attribute + " on " + frame.device_name(); });
+  if (desc == nullptr) return kError;
+  auto s = std::make_unique<Subscription>(attribute, kind->word, kind->type, static_cast<size_t>(queue));
+  // A subscription the device refuses (no polling, no change criteria) leaves nothing behind.
+  if (!frame.call([&] { s->tango_id = desc->proxy()->subscribe_event(attribute, kind->type, s.get(), false); }))
+    return kError;
+  const int id = DevRepository::instance()->next_subscription();
+  desc->subscriptions()[id] = std::move(s);
+  return frame.done(ArrayPtr(Arrays::real(id)));
+}
+
+int Velmora::events() {
+  HandlerFrame frame("get_events");
+  DeviceDesc* desc = nullptr;
+  bool posix = false;
+  Subscription* s = find(frame, &desc);
+  if (s == nullptr || !read_posix(frame, 2, posix)) return kError;
+  return give_events(frame, desc, *s, posix);
+}
+
+int Velmora::wait_events() {
+  HandlerFrame frame("wait_events");
+  DeviceDesc* desc = nullptr;
+  bool posix = false;
+  Subscription* s = find(frame, &desc);
+  if (s == nullptr) return kError;
+  const mxArray* seconds = frame.read_array(2, mxDOUBLE_CLASS, 1, 1);
+  if (seconds == nullptr || !read_posix(frame, 3, posix)) return kError;
+  const double wait = *mxGetPr(seconds);
+  if (!(wait >= 0) || mxIsComplex(seconds) || mxIsSparse(seconds))
+    return frame.fail("invalid argin specified", "the time to wait is a number of seconds, 0 or more");
+  // Ctrl-C is looked for every 50 ms: a wait that is interrupted ends at once, with what is there.
+  const auto timeout = std::chrono::milliseconds(std::isinf(wait) ? 0x7fffffff : static_cast<long long>(wait * 1000));
+  s->wait(timeout, std::chrono::milliseconds(50), [] { return platform::interrupted(); });
+  return give_events(frame, desc, *s, posix);
+}
+
+int Velmora::unsubscribe() {
+  HandlerFrame frame("unsubscribe_event");
+  DeviceDesc* desc = nullptr;
+  Subscription* s = find(frame, &desc);
+  if (s == nullptr) return kError;
+  for (auto& entry : desc->subscriptions())
+    if (entry.second.get() == s) return desc->unsubscribe(entry.first) ? kNoError : kError;
+  return kError;
+}
+
+int Velmora::subscriptions() {
+  HandlerFrame frame("subscriptions");
+  const char* const fields[] = {"id", "device", "name", "kind", "queue"};
+  size_t n = 0;
+  for (const auto& entry : DevRepository::instance()->devices())
+    if (entry.second) n += entry.second->subscriptions().size();
+  StructBuilder out(n, fields);
+  if (!out) return frame.out_of_memory("mxCreateStructArray");
+  size_t i = 0;
+  for (const auto& entry : DevRepository::instance()->devices()) {
+    if (!entry.second) continue;
+    for (const auto& sub : entry.second->subscriptions()) {
+      const bool made = out.set(i, 0, Arrays::real(sub.first), "mxCreateDoubleMatrix") &&
+                        out.set(i, 1, Arrays::text(entry.second->name()), "mxCreateString") &&
+                        out.set(i, 2, Arrays::text(sub.second->attribute()), "mxCreateString") &&
+                        out.set(i, 3, Arrays::text(sub.second->kind()), "mxCreateString") &&
+                        out.set(i, 4, Arrays::real(static_cast<double>(sub.second->capacity())), "mxCreateDoubleMatrix");
+      if (!made) return frame.out_of_memory(out.failed_creation());
+      ++i;
+    }
+  }
+  return frame.done(out.release());
+}
+
+#endif
