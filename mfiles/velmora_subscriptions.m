@@ -1,0 +1,12 @@
+function s = velmora_subscriptions()
+  %VELMORA_SUBSCRIPTIONS  The subscriptions to events that are open.
+  %   S = VELMORA_SUBSCRIPTIONS() gives a 1-by-n struct with the fields id, device, name (the
+  %   attribute), kind and queue (how many events it keeps), one per open subscription.
+  %
+  %   Example:
+  %     s = velmora_subscriptions();
+  %     for k = 1:numel(s), velmora_unsubscribe(s(k).id); end
+  %
+  %   See also VELMORA_SUBSCRIBE, VELMORA_UNSUBSCRIBE.
+  s = velmora_engine(int16(215));
+end

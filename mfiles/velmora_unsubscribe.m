@@ -1,0 +1,15 @@
+function velmora_unsubscribe(id)
+  %VELMORA_UNSUBSCRIBE  End a subscription to events.
+  %   VELMORA_UNSUBSCRIBE(ID) ends subscription ID: no more of its events arrive, and those not taken
+  %   are dropped. Closing the device (VELMORA_CLOSE), clearing the functions' MEX file and leaving
+  %   MATLAB or Octave end every subscription too.
+  %
+  %   Example:
+  %     velmora_unsubscribe(id);
+  %
+  %   See also VELMORA_SUBSCRIBE, VELMORA_SUBSCRIPTIONS.
+  if nargin ~= 1
+    error('velmora:invalid_argument', 'velmora_unsubscribe: a subscription');
+  end
+  velmora_engine(int16(214), double(id));
+end

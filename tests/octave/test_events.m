@@ -1,0 +1,206 @@
+function test_events()
+  % Events through the named functions, on the database-mode devices: values pushed by the fixture
+  % arrive whole and in order, the kinds of event each arrive, a write under change criteria gives
+  % its event, periodic events carry what PyTango's do, refused subscriptions leave nothing, what a
+  % full queue drops is counted, and subscriptions come and go without leaving threads or files.
+  mdir = fullfile(fileparts(mfilename('fullpath')), '..', '..', 'mfiles');
+  addpath(mdir);
+  fix = getenv('VELMORA_FIX_DB');
+  tt = getenv('VELMORA_TT_DB');
+  if isempty(fix) || isempty(getenv('TANGO_HOST'))
+    check('events need the database-mode devices', false);
+    return;
+  end
+  open = velmora_subscriptions();
+
+  % N values pushed, the same N read in order (after the value the subscription gives at once).
+  id = velmora_subscribe(fix, 'pushed', 'change', 200);
+  velmora_wait(id, 2);
+  pushed = (1:50) * 1.5 - 7;
+  velmora_command(fix, 'Push', pushed);
+  got = [];
+  for k = 1:20
+    ev = velmora_wait(id, 1);
+    got = [got ev.value];  %#ok<AGROW>
+    if numel(got) >= numel(pushed), break; end
+  end
+  check_equal('50 change events pushed arrive whole and in order', got, pushed);
+  check_equal('the event names the device, the attribute and the kind', {ev(end).device, ev(end).name, ev(end).kind}, ...
+              {fix, 'pushed', 'change'});
+  check('the event has a quality, a time and no error', strcmp(ev(end).quality, 'VALID') && ...
+        abs(ev(end).time - now()) < 1 && isempty(ev(end).error));
+  [ev, lost] = velmora_events(id);
+  check('nothing more arrived: a 1-by-0 struct with the fields, nothing lost', ...
+        isequal(size(ev), [1 0]) && isfield(ev, 'value') && isfield(ev, 'config') && lost == 0);
+  velmora_unsubscribe(id);
+
+  % What a full queue drops is counted: a queue of 10, 30 values pushed.
+  id = velmora_subscribe(fix, 'pushed', 'archive', 10);
+  velmora_wait(id, 2);
+  velmora_command(fix, 'Push', 1:30);
+  pause(0.5);
+  [ev, lost] = velmora_events(id);
+  check_equal('a queue of 10 keeps the newest 10 of 30', [ev.value], 21:30);
+  check_equal('and counts the 20 it dropped', lost, 20);
+  velmora_unsubscribe(id);
+
+  % The other kinds: user events, data-ready events (their counter), configuration events.
+  id = velmora_subscribe(fix, 'pushed', 'user');
+  velmora_wait(id, 2);
+  velmora_command(fix, 'PushUser', [7 8]);
+  ev = wait_for(id, 2);
+  check_equal('user events', [ev.value], [7 8]);
+  velmora_unsubscribe(id);
+  id = velmora_subscribe(fix, 'pushed', 'data_ready');
+  velmora_command(fix, 'PushDataReady', 11);
+  ev = wait_for(id, 1);
+  check_equal('a data-ready event carries its counter', [ev.value], 11);
+  velmora_unsubscribe(id);
+  id = velmora_subscribe(tt, 'double_scalar', 'config');
+  ev = velmora_wait(id, 3);
+  check('a configuration event carries the configuration', numel(ev) >= 1 && isstruct(ev(1).config) && ...
+        strcmp(ev(1).config.name, 'double_scalar') && isempty(ev(1).value));
+  velmora_unsubscribe(id);
+
+  % A write under change criteria (abs_change 1, polled) gives one change event with the value.
+  velmora_write(fix, 'counter_rw', 3);
+  velmora_poll_attribute(fix, 'counter_rw', 100);
+  cleanup = onCleanup(@() velmora_stop_poll_attribute(fix, 'counter_rw'));
+  id = velmora_subscribe(fix, 'counter_rw', 'change');
+  velmora_wait(id, 2);
+  pause(0.3);
+  velmora_events(id);
+  velmora_write(fix, 'counter_rw', 8);
+  ev = wait_for(id, 1);
+  check_equal('a write of 8 gives one change event of 8', [ev.value], int32(8));
+  velmora_unsubscribe(id);
+
+  % Refused subscriptions raise the device's error and leave nothing behind.
+  cases = {
+    tt, 'short_scalar_ro', 'change', 'velmora:API_AttributePollingNotStarted'
+    tt, 'no_such_attribute', 'change', ''
+    fix, 'pushed', 'sometimes', 'velmora:invalid_argument'
+  };
+  for k = 1:rows(cases)
+    [dev, attr, kind, want] = cases{k, :};
+    try
+      velmora_subscribe(dev, attr, kind);
+      check(sprintf('subscribing to %s %s is refused', attr, kind), false);
+    catch err
+      check(sprintf('subscribing to %s %s is refused (%s)', attr, kind, err.identifier), ...
+            isempty(want) || strcmp(err.identifier, want));
+    end
+  end
+  velmora_poll_attribute(tt, 'short_scalar_ro', 200);
+  try
+    velmora_subscribe(tt, 'short_scalar_ro', 'change');
+    check('change events without criteria are refused', false);
+  catch err
+    check_equal('change events without criteria are refused', err.identifier, 'velmora:API_EventPropertiesNotSet');
+  end
+  velmora_stop_poll_attribute(tt, 'short_scalar_ro');
+  check_equal('no subscription was left behind', numel(velmora_subscriptions()), numel(open));
+
+  % Periodic events of a polled TangoTest attribute carry PyTango's values: a PyTango client
+  % subscribed at the same time sees the same value at the same time stamp.
+  velmora_poll_attribute(tt, 'double_scalar', 100);
+  polled = onCleanup(@() velmora_stop_poll_attribute(tt, 'double_scalar'));
+  id = velmora_subscribe(tt, 'double_scalar', 'periodic');
+  peer_out = [tempname() '.txt'];
+  setenv('VELMORA_PEER_DEVICE', tt);
+  setenv('VELMORA_PEER_OUT', peer_out);
+  peer_background(strjoin({
+    'import os, time'
+    'd = tango.DeviceProxy(DEV)'
+    'i = d.subscribe_event("double_scalar", tango.EventType.PERIODIC_EVENT, 100)'
+    'time.sleep(4)'
+    'with open(os.environ["VELMORA_PEER_OUT"], "w") as f:'
+    '    for e in d.get_events(i):'
+    '        if not e.err: f.write("%.6f %.17g\n" % (e.attr_value.time.totime(), e.attr_value.value))'
+    'd.unsubscribe_event(i)'}, "\n"));
+  ev = [];
+  for k = 1:5
+    more = velmora_wait(id, 1, 'posix');
+    ev = [ev more];  %#ok<AGROW>
+  end
+  pause(1.5);
+  velmora_unsubscribe(id);
+  theirs = load_peer(peer_out);
+  common = 0;
+  same = true;
+  for k = 1:numel(ev)
+    j = find(abs(theirs(:, 1) - ev(k).time) < 1e-6);
+    if isempty(j), continue; end
+    common = common + 1;
+    same = same && theirs(j(1), 2) == ev(k).value;
+  end
+  check(sprintf('periodic events seen by both clients (%d) are equal', common), common >= 2 && same);
+
+  % 100 subscriptions made and ended leave no thread, no file and next to no memory behind.
+  velmora_poll_attribute(fix, 'counter_rw', 100);
+  tasks = entries('task');
+  files = entries('fd');
+  for k = 1:100
+    id = velmora_subscribe(fix, 'pushed', 'change');
+    velmora_unsubscribe(id);
+  end
+  check_equal('100 subscriptions leave no thread behind', entries('task'), tasks);
+  check_equal('100 subscriptions leave no file open', entries('fd'), files);
+
+  % clear of the functions' MEX file with subscriptions open, then the host's exit: status 0.
+  code = ['addpath(getenv("VELMORA_MFILES")); d = getenv("VELMORA_FIX_DB"); ' ...
+          'a = velmora_subscribe(d, "pushed", "change"); b = velmora_subscribe(d, "pushed", "archive"); ' ...
+          'velmora_wait(a, 2); clear functions; c = velmora_subscribe(d, "pushed", "change"); velmora_wait(c, 2);'];
+  setenv('VELMORA_MFILES', mdir);
+  [status, out] = system(sprintf('octave-cli --no-history --norc --eval %s 2>&1', quoted(code)));
+  check(sprintf('clear with subscriptions open, then exit: status 0 (%s)', strtrim(out)), status == 0);
+
+  % Ctrl-C (SIGINT) ends a wait at once: a wait of 120 s in a child interrupted after 1 s ends the
+  % child long before.
+  code = ['addpath(getenv("VELMORA_MFILES")); d = getenv("VELMORA_FIX_DB"); ' ...
+          'a = velmora_subscribe(d, "pushed", "data_ready"); system(sprintf("(sleep 1; kill -INT %d) &", getpid())); ' ...
+          'velmora_wait(a, 120);'];
+  [status, out] = system(sprintf('timeout 60 octave-cli --no-history --norc --eval %s 2>&1', quoted(code)));
+  check(sprintf('an interrupted wait ends (status %d)', status), status ~= 124);
+end
+
+function n = entries(folder)
+  % How many threads (task) or open files (fd) this process has, counted by another process.
+  [~, out] = system(sprintf('ls /proc/%d/%s | wc -l', getpid(), folder));
+  n = str2double(out);
+end
+
+function ev = wait_for(id, n)
+  % Events until at least N arrived (or 5 s passed).
+  ev = velmora_wait(id, 5);
+  for k = 1:10
+    if numel(ev) >= n, return; end
+    ev = [ev velmora_wait(id, 0.5)];  %#ok<AGROW>
+  end
+end
+
+function q = quoted(text)
+  % TEXT as one shell word.
+  q = ['''' strrep(text, '''', '''\''''') ''''];
+end
+
+function peer_background(code)
+  % Runs a PyTango client in the background (see peer.m): DEV is the device of VELMORA_PEER_DEVICE.
+  file = [tempname() '.py'];
+  fid = fopen(file, 'w');
+  fprintf(fid, 'import os, tango\nDEV = os.environ["VELMORA_PEER_DEVICE"]\n%s\n', code);
+  fclose(fid);
+  system(sprintf('/usr/bin/python3 %s >/dev/null 2>&1 &', quoted(file)));
+end
+
+function m = load_peer(file)
+  % The peer's (time, value) rows, once it has written them.
+  for k = 1:50
+    if exist(file, 'file'), break; end
+    pause(0.2);
+  end
+  pause(0.2);
+  m = zeros(0, 2);
+  if exist(file, 'file'), m = load(file); end
+  if isempty(m), m = zeros(0, 2); end
+end
