@@ -89,4 +89,36 @@ function test_faults()
   check('with the database server back, the open device reads its properties again', back && isstruct(p));
   r = velmora(int16(5), ttdb, 'double_scalar');
   check_ok('and its attributes');
+
+  % ---- a server killed and started again under a subscription to its events -----------------------
+  % Periodic events of a polled attribute: the database keeps the polling, so the server polls again
+  % once started; the library notices the server gone (an event with its error) and subscribes again
+  % by itself when it is back.
+  addpath(fullfile(getenv('VELMORA_ROOT'), 'mfiles'));
+  velmora_poll_attribute(ttdb, 'double_scalar', 100);
+  id = velmora_subscribe(ttdb, 'double_scalar', 'periodic');
+  ev = velmora_wait(id, 5);
+  check('periodic events arrive before', ~isempty(ev) && isempty(ev(end).error));
+  check_equal('kill TangoTest (database mode)', server('tangotest_db', 'kill'), 0);
+  t = tic;
+  failed = '';
+  while isempty(failed) && toc(t) < 60
+    ev = velmora_wait(id, 1);
+    for k = 1:numel(ev)
+      if ~isempty(ev(k).error), failed = ev(k).error; end
+    end
+  end
+  fprintf('  an event with an error arrived after %.1f s: %s\n', toc(t), strtok(failed, char(10)));
+  check('an event reports the server gone', ~isempty(failed));
+  check_equal('start TangoTest (database mode) again', server('tangotest_db', 'restart'), 0);
+  t = tic;
+  resumed = false;
+  while ~resumed && toc(t) < 90
+    ev = velmora_wait(id, 1);
+    resumed = any(arrayfun(@(e) isempty(e.error) && isnumeric(e.value) && ~isempty(e.value), ev));
+  end
+  fprintf('  events resumed %.1f s after the restart, without a new subscription\n', toc(t));
+  check('events resume after the restart without a new subscription', resumed);
+  velmora_unsubscribe(id);
+  velmora_stop_poll_attribute(ttdb, 'double_scalar');
 end
