@@ -79,7 +79,9 @@
   X(212, events)                    \
   X(213, wait_events)               \
   X(214, unsubscribe)               \
-  X(215, subscriptions)
+  X(215, subscriptions)             \
+  X(216, write_devices)             \
+  X(217, command_devices)
 #else
 #define VELMORA_ENGINE_HANDLERS(X)
 #endif

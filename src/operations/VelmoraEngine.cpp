@@ -114,8 +114,7 @@ void fill(Item& item, DeviceDesc* desc, int index, Tango::DeviceAttribute& readi
   item.timed = true;
 }
 
-int give_items(HandlerFrame& frame, std::vector<Item>& items) {
-  StructBuilder s(items.size(), lk_item_fields);
+int give_items(HandlerFrame& frame, std::vector<Item>& items, StructBuilder& s) {
   if (!s) return frame.out_of_memory("mxCreateStructArray");
   for (size_t i = 0; i < items.size(); ++i) {
     Item& item = items[i];
@@ -128,6 +127,11 @@ int give_items(HandlerFrame& frame, std::vector<Item>& items) {
     if (!made) return frame.out_of_memory(s.failed_creation());
   }
   return frame.done(s.release());
+}
+
+int give_items(HandlerFrame& frame, std::vector<Item>& items) {
+  StructBuilder s(items.size(), lk_item_fields);
+  return give_items(frame, items, s);
 }
 
 // ---- history entries, shaped as the values read -------------------------------------------------
@@ -252,39 +256,225 @@ int Velmora::read_items() {
   return give_items(frame, items);
 }
 
+namespace {
+
+// One device of a call on many: opened (or why not), and the request sent to it, whose reply is
+// waited for once every request has gone.
+struct Target {
+  std::string name;
+  DeviceDesc* desc = nullptr;
+  Refusal unusable;  // why the device cannot be asked, when it cannot
+  long request = -1;
+};
+
+// The devices named, each opened (in order: the library opens one at a time).
+std::vector<Target> targets_of(const std::vector<std::string>& devices) {
+  std::vector<Target> targets(devices.size());
+  for (size_t i = 0; i < devices.size(); ++i) {
+    targets[i].name = devices[i];
+    targets[i].desc = DevRepository::instance()->device_desc(devices[i], targets[i].unusable);
+  }
+  return targets;
+}
+
+Refusal not_found(const std::string& attribute, const std::string& device) {
+  return Refusal("API_AttrNotFound", attribute + " is not a valid " + device + " attribute", "Velmora::read_attribute");
+}
+
+// A 1-by-n cell of names, or one name (a char row) as a list of one.
+bool read_name_list(HandlerFrame& frame, int pos, std::vector<std::string>& names, bool& listed) {
+  listed = pos < MexArgs::current().nrhs() && mxIsCell(MexArgs::current().prhs()[pos]);
+  if (listed) return read_names(frame, pos, "invalid attribute list specified (wrong type or dims)", names);
+  names.resize(1);
+  return frame.read_string(pos, names[0]);
+}
+
+const char* const lk_done_fields[] = {"device", "name", "error"};
+const char* const lk_run_fields[] = {"device", "name", "value", "error"};
+
+}  // namespace
+
+// Every request is sent before any reply is waited for: N devices cost the slowest of them, and one
+// that does not answer costs its own time-out, once, while the others keep their values.
 int Velmora::read_devices() {
   HandlerFrame frame("read_attribute");
   std::vector<std::string> devices;
-  std::string attribute;
+  std::vector<std::string> names;
+  bool listed = false;
   Times times = Times::kDateNumber;
   if (!read_names(frame, 1, "invalid device list specified (wrong type or dims)", devices) ||
-      !frame.read_string(2, attribute) || !read_times(frame, 3, times))
+      !read_name_list(frame, 2, names, listed) || !read_times(frame, 3, times))
     return kError;
-  std::vector<Item> items(devices.size());
-  for (size_t i = 0; i < devices.size(); ++i) {
-    Item& item = items[i];
-    item.device = devices[i];
-    item.name = attribute;
-    Refusal why;
-    DeviceDesc* desc = DevRepository::instance()->device_desc(devices[i], why);
-    if (desc == nullptr) {
-      item.failed(why);
+  const size_t m = names.size();
+  std::vector<Target> targets = targets_of(devices);
+  // Item (j, i): attribute j of device i, so that one attribute of N devices is 1-by-N.
+  std::vector<Item> items(m * targets.size());
+  std::vector<std::vector<int>> index(targets.size(), std::vector<int>(m, -1));
+  std::vector<std::vector<std::string>> asked(targets.size());
+  for (size_t i = 0; i < targets.size(); ++i) {
+    Target& t = targets[i];
+    for (size_t j = 0; j < m; ++j) {
+      Item& item = items[i * m + j];
+      item.device = t.name;
+      item.name = names[j];
+      if (t.desc == nullptr) {
+        item.failed(t.unusable);
+        continue;
+      }
+      index[i][j] = t.desc->attr_exists(names[j]);
+      if (index[i][j] < 0) item.failed(not_found(names[j], t.name));
+      else asked[i].push_back(names[j]);
+    }
+    if (t.desc == nullptr || asked[i].empty()) continue;
+    try {
+      t.request = t.desc->proxy()->read_attributes_asynch(asked[i]);
+    } catch (const Tango::DevFailed& e) {
+      t.unusable = Refusal(e);
+    }
+  }
+  for (size_t i = 0; i < targets.size(); ++i) {
+    Target& t = targets[i];
+    if (t.desc == nullptr || asked[i].empty()) continue;
+    std::unique_ptr<std::vector<Tango::DeviceAttribute>> readings;
+    Refusal why = t.unusable;
+    if (t.request >= 0) {
+      try {
+        readings.reset(t.desc->proxy()->read_attributes_reply(t.request, 0));
+      } catch (const Tango::DevFailed& e) {
+        why = Refusal(e);
+      }
+    }
+    size_t k = 0;
+    for (size_t j = 0; j < m; ++j) {
+      if (index[i][j] < 0) continue;
+      Item& item = items[i * m + j];
+      if (readings && k < readings->size()) fill(item, t.desc, index[i][j], (*readings)[k], times);
+      else item.failed(why.empty() ? Refusal("internal error", "read_attributes answered too few values", "Velmora::read_attribute") : why);
+      ++k;
+    }
+  }
+  StructBuilder s(m, targets.size(), lk_item_fields);
+  return give_items(frame, items, s);
+}
+
+int Velmora::write_devices() {
+  HandlerFrame frame("write_attribute");
+  std::vector<std::string> devices;
+  std::string attribute;
+  const mxArray* given = nullptr;
+  if (!read_names(frame, 1, "invalid device list specified (wrong type or dims)", devices) ||
+      !frame.read_string(2, attribute) || (given = frame.read_array(3, -1, -1, -1)) == nullptr)
+    return kError;
+  // One value for every device, or a cell of one value per device.
+  const bool each = mxIsCell(given) && mxGetNumberOfElements(given) == devices.size() && !devices.empty();
+  std::vector<Target> targets = targets_of(devices);
+  std::vector<Refusal> failed(targets.size());
+  for (size_t i = 0; i < targets.size(); ++i) {
+    Target& t = targets[i];
+    if (t.desc == nullptr) {
+      failed[i] = t.unusable;
       continue;
     }
-    const int index = desc->attr_exists(attribute);
+    const int index = t.desc->attr_exists(attribute);
     if (index < 0) {
-      item.failed(Refusal("API_AttrNotFound", attribute + " is not a valid " + devices[i] + " attribute",
-                          "Velmora::read_attribute"));
+      failed[i] = not_found(attribute, t.name);
+      continue;
+    }
+    if (!t.desc->is_attr_writable(index)) {
+      failed[i] = Refusal("API_AttrNotWritable", "attribute " + attribute + " of " + t.name + " is not writable", "Velmora::write_attribute");
+      continue;
+    }
+    const mxArray* value = each ? mxGetCell(given, static_cast<mwIndex>(i)) : given;
+    Tango::DeviceAttribute attr;
+    if (value == nullptr || !Encode::attribute(declared(t.desc, index), t.desc->attr(index).name, value, attr, failed[i])) {
+      if (failed[i].empty()) failed[i] = Refusal("invalid argin specified", "one value per device expected", "Velmora::write_attribute");
       continue;
     }
     try {
-      Tango::DeviceAttribute reading = desc->proxy()->read_attribute(attribute);
-      fill(item, desc, index, reading, times);
+      t.request = t.desc->proxy()->write_attribute_asynch(attr);
     } catch (const Tango::DevFailed& e) {
-      item.failed(Refusal(e));
+      failed[i] = Refusal(e);
     }
   }
-  return give_items(frame, items);
+  StructBuilder s(targets.size(), lk_done_fields);
+  if (!s) return frame.out_of_memory("mxCreateStructArray");
+  for (size_t i = 0; i < targets.size(); ++i) {
+    Target& t = targets[i];
+    if (t.request >= 0) {
+      try {
+        t.desc->proxy()->write_attribute_reply(t.request, 0);
+      } catch (const Tango::DevFailed& e) {
+        failed[i] = Refusal(e);
+      }
+    }
+    Item item;
+    if (!failed[i].empty()) item.failed(failed[i]);
+    const bool made = s.set(i, 0, Arrays::text(t.name), "mxCreateString") && s.set(i, 1, Arrays::text(attribute), "mxCreateString") &&
+                      s.set(i, 2, Arrays::text(item.error), "mxCreateString");
+    if (!made) return frame.out_of_memory(s.failed_creation());
+  }
+  return frame.done(s.release());
+}
+
+int Velmora::command_devices() {
+  HandlerFrame frame("command_inout");
+  std::vector<std::string> devices;
+  std::string command;
+  if (!read_names(frame, 1, "invalid device list specified (wrong type or dims)", devices) ||
+      !frame.read_string(2, command))
+    return kError;
+  const bool given = MexArgs::current().nrhs() > 3;
+  const mxArray* arg = given ? MexArgs::current().prhs()[3] : nullptr;
+  std::vector<Target> targets = targets_of(devices);
+  std::vector<Refusal> failed(targets.size());
+  for (size_t i = 0; i < targets.size(); ++i) {
+    Target& t = targets[i];
+    if (t.desc == nullptr) {
+      failed[i] = t.unusable;
+      continue;
+    }
+    const int index = t.desc->cmd_exists(command);
+    if (index < 0) {
+      failed[i] = Refusal("command not found", command + " is not a valid " + t.name + " command", "Velmora::command_inout");
+      continue;
+    }
+    const long in_type = t.desc->cmd(index).in_type;
+    if ((in_type == Tango::DEV_VOID) == given) {
+      failed[i] = Refusal("invalid argin specified", "command " + command + (given ? " takes no argument" : " takes an argument"),
+                          "Velmora::command_inout");
+      continue;
+    }
+    Tango::DeviceData argin;
+    if (given && !Encode::argin(in_type, arg, argin, failed[i])) continue;
+    try {
+      t.request = given ? t.desc->proxy()->command_inout_asynch(command, argin) : t.desc->proxy()->command_inout_asynch(command);
+    } catch (const Tango::DevFailed& e) {
+      failed[i] = Refusal(e);
+    }
+  }
+  StructBuilder s(targets.size(), lk_run_fields);
+  if (!s) return frame.out_of_memory("mxCreateStructArray");
+  for (size_t i = 0; i < targets.size(); ++i) {
+    Target& t = targets[i];
+    ArrayPtr value;
+    if (t.request >= 0) {
+      try {
+        Tango::DeviceData reply = t.desc->proxy()->command_inout_reply(t.request, 0);
+        Converted result = Decode::result(reply);
+        if (result.failed()) failed[i] = result.refusal;
+        else value = std::move(result.value);
+      } catch (const Tango::DevFailed& e) {
+        failed[i] = Refusal(e);
+      }
+    }
+    Item item;
+    if (!failed[i].empty()) item.failed(failed[i]);
+    const bool made = s.set(i, 0, Arrays::text(t.name), "mxCreateString") && s.set(i, 1, Arrays::text(command), "mxCreateString") &&
+                      s.set(i, 2, value ? value.release() : none().release(), "mxCreateNumericArray") &&
+                      s.set(i, 3, Arrays::text(item.error), "mxCreateString");
+    if (!made) return frame.out_of_memory(s.failed_creation());
+  }
+  return frame.done(s.release());
 }
 
 int Velmora::write_value() {

@@ -138,7 +138,7 @@ mxArray* Arrays::cells(size_t m, size_t n) {
   return created([&] { return mxCreateCellArray(2, dims); });
 }
 
-mxArray* Arrays::structs(size_t n, int field_count, const char* const* fields) {
-  const mwSize dims[2] = {1, static_cast<mwSize>(n)};
+mxArray* Arrays::structs(size_t m, size_t n, int field_count, const char* const* fields) {
+  const mwSize dims[2] = {static_cast<mwSize>(m), static_cast<mwSize>(n)};
   return created([&] { return mxCreateStructArray(2, dims, field_count, const_cast<const char**>(fields)); });
 }

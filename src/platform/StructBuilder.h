@@ -20,6 +20,10 @@ class StructBuilder {
   template <size_t N>
   StructBuilder(size_t n, const char* const (&fields)[N])
       : array_(Arrays::structs(n, static_cast<int>(N), fields)), field_count_(static_cast<int>(N)) {}
+  // An m-by-n one; element i counts down the columns, as MATLAB does.
+  template <size_t N>
+  StructBuilder(size_t m, size_t n, const char* const (&fields)[N])
+      : array_(Arrays::structs(m, n, static_cast<int>(N), fields)), field_count_(static_cast<int>(N)) {}
 
   explicit operator bool() const { return static_cast<bool>(array_); }
   mxArray* get() const { return array_.get(); }
