@@ -61,7 +61,7 @@ bool encode_numbers(const Refuser& r, const mxArray* value, Tango::DeviceData& a
   return true;
 }
 
-bool encode_string(const Refuser& r, const mxArray* value, Tango::DeviceData& argin) {
+[[maybe_unused]] bool encode_string(const Refuser& r, const mxArray* value, Tango::DeviceData& argin) {
   if (!InputShape::is_row(value, mxCHAR_CLASS)) return r.invalid("1-by-n char array expected");
   std::string text;
   if (!InputTexts::text(value, "char array", r.origin(), text, r.why())) return false;
@@ -102,7 +102,7 @@ bool fill_strings(const Refuser& r, Tango::DevVarStringArray& seq, const mxArray
   });
 }
 
-bool encode_strings(const Refuser& r, const mxArray* value, Tango::DeviceData& argin) {
+[[maybe_unused]] bool encode_strings(const Refuser& r, const mxArray* value, Tango::DeviceData& argin) {
   if (!InputShape::is_row(value, mxCELL_CLASS)) return r.invalid("1-by-n cell array expected");
   std::unique_ptr<Tango::DevVarStringArray> seq(new (std::nothrow) Tango::DevVarStringArray);
   if (!seq) return r.not_allocated("DevVarStringArray");
@@ -291,7 +291,7 @@ std::unique_ptr<Tango::DevVarStringArray> texts_of(const Refuser& r, const mxArr
 }
 
 // An encoded value: a struct with `format` (a char row) and `data` (uint8, or numbers that are bytes).
-bool encoded_of(const Refuser& r, const mxArray* a, std::string& format, std::vector<unsigned char>& data) {
+[[maybe_unused]] bool encoded_of(const Refuser& r, const mxArray* a, std::string& format, std::vector<unsigned char>& data) {
   const char* const expected = "1-by-1 struct with fields format (char) and data (uint8) expected";
   if (!mxIsStruct(a) || mxGetNumberOfElements(a) != 1) return r.invalid(expected);
   const mxArray* f = mxGetField(a, 0, "format");
@@ -307,7 +307,7 @@ bool encoded_of(const Refuser& r, const mxArray* a, std::string& format, std::ve
 }
 
 // The index of an enumeration's label, or a whole number among its indices.
-bool enum_index(const Refuser& r, const mxArray* a, const std::vector<std::string>* labels, short& index) {
+[[maybe_unused]] bool enum_index(const Refuser& r, const mxArray* a, const std::vector<std::string>* labels, short& index) {
   const size_t n = labels == nullptr ? 0 : labels->size();
   if (mxIsChar(a)) {
     std::string label;
@@ -385,7 +385,7 @@ bool engine_argin(const Refuser& r, const mxArray* value, Tango::DeviceData& arg
 }
 
 // An attribute value of `layout`, as the engine takes it: every type, every format.
-bool engine_attribute(const Refuser& r, const AttrLayout& layout, const mxArray* value, Tango::DeviceAttribute& attr) {
+[[maybe_unused]] bool engine_attribute(const Refuser& r, const AttrLayout& layout, const mxArray* value, Tango::DeviceAttribute& attr) {
   const Shape shape = layout.format == Tango::SCALAR ? Shape::kOne : layout.format == Tango::SPECTRUM ? Shape::kLine : Shape::kMatrix;
   size_t rows = 0;
   size_t cols = 0;

@@ -55,7 +55,6 @@ void store_default_output() { MexFile::args.set_output_array(0, MexFile::args.de
 void unknown_tag() {
   MexUtils::instance()->set_error("invalid command tag specified", "unknown command tag",
                                   "mexFunction", Tango::ERR);
-  store_default_output();
 }
 
 // What a call asks for: the operation of `tag`, its failure answered with the default output or, in
@@ -82,6 +81,7 @@ int dispatch(const Call& call) {
   }
   if (call.tag < kFirstTag || call.tag > kLastTag || lk_handlers.at[call.tag - kFirstTag] == nullptr) {
     unknown_tag();
+    if (!call.raises) store_default_output();
     return kError;
   }
   // A handler that fails has written why; the default output is stored here, for every one of them.

@@ -8,6 +8,9 @@
 // when the stack holds entries, each with texts.
 //
 //   velmora_fuzz -seed=1 -max_total_time=60 -detect_leaks=0     (scripts/fuzz runs it)
+//
+// Built with VELMORA_ENGINE it runs over the engine (velmora_engine_fuzz): its further tags too, and
+// the identified errors its raising tags end with are its documented answers.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -139,6 +142,19 @@ bool harmful(int tag, const std::vector<mxArray*>& args) {
       if (text(2).find(c) != std::string::npos) return true;
   // A server started without the database dies on set_attribute_config.
   if (tag == 16 && text(1).find("dbase=no") != std::string::npos) return true;
+#if defined(VELMORA_ENGINE)
+  const int base = tag >= 102 && tag <= 142 ? tag - 100 : tag;
+  if (base == 16 && text(1).find("dbase=no") != std::string::npos) return true;
+  if (base == 4 || tag == 205 || tag == 217)
+    for (const char* c : kRefused)
+      if (text(2).find(c) != std::string::npos) return true;
+  // TangoTest dies of a write to long_image; the engine writes images.
+  if (base == 7 || base == 8 || tag == 203 || tag == 204 || tag == 216)
+    for (size_t k = 2; k < args.size(); ++k)
+      if (text(k).find("long_image") != std::string::npos) return true;
+  // Subscriptions would pile up over the run; their own tests cover them.
+  if (tag == 211) return true;
+#endif
   return false;
 }
 
@@ -172,6 +188,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: break;                               // none at all
     default:
       tag = in.ConsumeIntegralInRange<int>(-5, 50);
+#if defined(VELMORA_ENGINE)
+      // The raising tags and the engine's own, as often as the others.
+      if (in.ConsumeBool()) tag = in.ConsumeBool() ? tag + 100 : in.ConsumeIntegralInRange<int>(198, 220);
+#endif
       args.push_back(mexhost::int16_scalar(static_cast<int16_t>(tag)));
   }
   if (!args.empty()) {
@@ -187,6 +207,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         args.push_back(value(in, 0));
     }
   }
+  // A first argument of any class may be an int16 holding any tag.
+  if (!args.empty() && mxIsInt16(args[0]) && mxGetNumberOfElements(args[0]) != 0)
+    tag = *static_cast<const int16_t*>(mxGetData(args[0]));
   if (harmful(tag, args)) return 0;
 
   const int nlhs = in.ConsumeIntegralInRange<int>(0, 2);
@@ -195,7 +218,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.raised) {
     bool documented = false;
     for (const char* e : kGatewayErrors) documented = documented || r.error == e;
-    check(documented, ("an undocumented host error: " + r.error).c_str());
+#if defined(VELMORA_ENGINE)
+    // A raising tag's failure: an identifier of its own and a message.
+    const bool raising = (tag >= 102 && tag <= 142) || tag >= 200;
+    documented = documented || (raising && r.error_id.rfind("velmora:", 0) == 0 && r.error_id.size() > 8 && !r.error.empty());
+#endif
+    check(documented, ("an undocumented host error: " + r.error_id + " " + r.error).c_str());
   } else if (MexFile::initialized == 1) {
     const Tango::DevErrorList& stack = MexUtils::instance()->errors();
     mexhost::CallResult code = mexhost::call(1, {mexhost::int16_scalar(0)});
@@ -206,7 +234,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(*stack[i].reason.in() != '\0' && *stack[i].desc.in() != '\0' && *stack[i].origin.in() != '\0',
             "an entry with an empty text");
   }
-  check(r.reclaimed.empty(), "the call left arrays to the host");
+  if (!r.reclaimed.empty()) {
+    std::string left = "tag " + std::to_string(tag) + " left arrays to the host:";
+    for (const std::string& a : r.reclaimed) left += " " + a;
+    check(false, left.c_str());
+  }
   check(mexhost::violations().empty(), "the host was misused");
   mexhost::destroy_outputs(r);
   return 0;
