@@ -8,6 +8,9 @@ function test_tangotest()
   here = fileparts(mfilename('fullpath'));
   addpath(fullfile(here, '..', '..', 'mfiles'));
   tt = getenv('VELMORA_TT_NODB');
+  % Devices opened afresh: the suite's `clear velmora` ends the Tango library's ORB under the
+  % engine's open devices, whose next call then fails once (BAD_INV_ORDER_ORBHasShutdown).
+  velmora_close('*');
 
   % The MATLAB class of each Tango type code (PyTango's numbering), for one value and for several.
   classes = containers.Map('KeyType', 'double', 'ValueType', 'any');
