@@ -21,18 +21,22 @@ function out = velmora_command(device, command, arg, varargin)
   %
   %   See also VELMORA_COMMANDS, VELMORA_COMMAND_INFO, VELMORA_LAST_ERROR.
   n = nargin;
-  if n == 3 && isnumeric(arg) && ischar(device) && isrow(device) && ischar(command) && isrow(command)
-    out = velmora_engine(int16(205), device, command, arg);
-  elseif n == 2 && ischar(device) && isrow(device) && ischar(command) && isrow(command)
-    out = velmora_engine(int16(205), device, command);
-  else
-    check_count(n, 2, 3);
-    device = name_arg(device, 'the device name');
-    command = name_arg(command, 'the command name');
+  if (n == 2 || n == 3) && ischar(device) && isrow(device) && ischar(command) && isrow(command)
     if n == 2
       out = velmora_engine(int16(205), device, command);
+    elseif isnumeric(arg)
+      out = velmora_engine(int16(205), device, command, arg);
     else
       out = velmora_engine(int16(205), device, command, plain(arg));
     end
+    return;
+  end
+  check_count(n, 2, 3);
+  device = name_arg(device, 'the device name');
+  command = name_arg(command, 'the command name');
+  if n == 2
+    out = velmora_engine(int16(205), device, command);
+  else
+    out = velmora_engine(int16(205), device, command, plain(arg));
   end
 end

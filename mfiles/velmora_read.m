@@ -30,9 +30,19 @@ function [v, q, t, w] = velmora_read(devices, attributes, varargin)
   %     r = velmora_read('sys/tg_test/1', {'short_scalar', 'long_scalar'}, 'posix');
   %
   %   See also VELMORA_WRITE, VELMORA_ATTRIBUTES, VELMORA_ATTRIBUTE_HISTORY, VELMORA_LAST_ERROR.
-  if nargin == 2 && ischar(devices) && isrow(devices) && ischar(attributes) && isrow(attributes)
-    [v, q, t, w] = velmora_engine(int16(200), devices, attributes);
-    return;
+  if nargin == 2 && ischar(devices) && isrow(devices)
+    if ischar(attributes) && isrow(attributes)
+      % The engine makes only the outputs asked for.
+      if nargout < 2
+        v = velmora_engine(int16(200), devices, attributes);
+      else
+        [v, q, t, w] = velmora_engine(int16(200), devices, attributes);
+      end
+      return;
+    elseif iscellstr(attributes) && isrow(attributes) && all(cellfun('size', attributes, 1) == 1)
+      v = velmora_engine(int16(201), devices, attributes);
+      return;
+    end
   end
   check_count(nargin, 2, 3);
   [option, as_datetime] = times_option(varargin{:});

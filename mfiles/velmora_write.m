@@ -20,8 +20,12 @@ function velmora_write(device, attributes, values, varargin)
   %     velmora_write('sys/tg_test/1', {'short_scalar', 'double_spectrum'}, {7, [1 2 3]})
   %
   %   See also VELMORA_READ, VELMORA_ATTRIBUTE_CONFIG, VELMORA_LAST_ERROR.
-  if nargin == 3 && ischar(device) && isrow(device) && ischar(attributes) && isrow(attributes) && isnumeric(values)
-    velmora_engine(int16(203), device, attributes, values);
+  if nargin == 3 && ischar(device) && isrow(device) && ischar(attributes) && isrow(attributes)
+    if isnumeric(values)
+      velmora_engine(int16(203), device, attributes, values);
+    else
+      velmora_engine(int16(203), device, attributes, plain(values));
+    end
     return;
   end
   check_count(nargin, 3, 3);
