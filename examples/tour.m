@@ -148,9 +148,8 @@ h = velmora_attribute_history(dev, 'double_scalar', 10);
 velmora_stop_poll_attribute(dev, 'double_scalar');
 fprintf('history of %d readings, then polling stopped (polled: %d)\n', numel(h), ...
        velmora_is_attribute_polled(dev, 'double_scalar'));
-readings = [h.value];
-t = [readings.time];
-values = arrayfun(@(r) r.value(1), readings);
+t = [h.time];                                   % entries shaped as velmora_read's values
+values = [h.value];
 f = figure('visible', 'off', 'position', [100 100 640 420]);
 plot((t - t(1)) * 86400, values, '.-');
 xlabel(sprintf('seconds after %s UTC', datestr(t(1), 'HH:MM:SS')));

@@ -1,4 +1,4 @@
-function config = velmora_attribute_config(device, attributes)
+function config = velmora_attribute_config(device, attributes, varargin)
   %VELMORA_ATTRIBUTE_CONFIG  Configuration of attributes of a Tango device.
   %   CONFIG = VELMORA_ATTRIBUTE_CONFIG(DEV, ATTR) or (DEV, {A1, A2, ...}) gives the configuration of
   %   the attributes named: a 1-by-n struct with the 22 fields name, writable, writable_str,
@@ -13,6 +13,9 @@ function config = velmora_attribute_config(device, attributes)
   %     c = velmora_attribute_config('sys/tg_test/1', 'double_scalar'); disp(c.format)
   %
   %   See also VELMORA_SET_ATTRIBUTE_CONFIG, VELMORA_ATTRIBUTES, VELMORA_LAST_ERROR.
-  attributes = row_list(attributes);
-  config = gateway(describe(device), 15, device, attributes);
+  if nargin ~= 2 || ~ischar(device) || ~isrow(device)
+    check_count(nargin, 2, 2);
+    device = name_arg(device, 'the device name');
+  end
+  config = velmora_engine(int16(115), device, text_list(attributes, 'the attribute names'));
 end

@@ -1,4 +1,4 @@
-function ms = velmora_attribute_poll_period(device, attribute)
+function ms = velmora_attribute_poll_period(device, attribute, varargin)
   %VELMORA_ATTRIBUTE_POLL_PERIOD  Polling period of an attribute of a Tango device.
   %   MS = VELMORA_ATTRIBUTE_POLL_PERIOD(DEV, NAME) gives the period at which attribute NAME is polled, in
   %   milliseconds (0 when it is not polled).
@@ -9,5 +9,10 @@ function ms = velmora_attribute_poll_period(device, attribute)
   %     ms = velmora_attribute_poll_period('sys/tg_test/1', 'double_scalar')
   %
   %   See also VELMORA_POLL_ATTRIBUTE, VELMORA_IS_ATTRIBUTE_POLLED, VELMORA_LAST_ERROR.
-  ms = gateway(describe(device, 'attribute', attribute), 35, device, attribute);
+  if nargin ~= 2 || ~ischar(device) || ~isrow(device) || ~ischar(attribute) || ~isrow(attribute)
+    check_count(nargin, 2, 2);
+    device = name_arg(device, 'the device name');
+    attribute = name_arg(attribute, 'the attribute name');
+  end
+  ms = velmora_engine(int16(135), device, attribute);
 end

@@ -1,7 +1,7 @@
-function entries = velmora_black_box(device, n)
+function entries = velmora_black_box(device, n, varargin)
   %VELMORA_BLACK_BOX  Last requests a Tango device served.
   %   ENTRIES = VELMORA_BLACK_BOX(DEV, N) gives the last N requests device DEV served, newest first,
-  %   as a 1-by-k cell of char rows (N a whole number; the device refuses 0 or less).
+  %   as a 1-by-k cell of char rows (N a real whole number; the device refuses 0 or less).
   %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
@@ -9,6 +9,6 @@ function entries = velmora_black_box(device, n)
   %     b = velmora_black_box('sys/tg_test/1', 5); disp(b{1})
   %
   %   See also VELMORA_INFO, VELMORA_LAST_ERROR.
-  what = describe(device);
-  entries = gateway(what, 17, device, whole(n, what));
+  check_count(nargin, 2, 2);
+  entries = velmora_engine(int16(117), name_arg(device, 'the device name'), number_arg(n, 'the count'));
 end

@@ -1,7 +1,8 @@
-function velmora_close(device)
+function velmora_close(device, varargin)
   %VELMORA_CLOSE  Close a Tango device.
   %   VELMORA_CLOSE(DEV) forgets device DEV: its proxy, lists and settings (time-out, source) go. The
-  %   next use opens it again. Closing a device that is not open does nothing.
+  %   next use opens it again. Closing a device that is not open does nothing. VELMORA_CLOSE('*')
+  %   closes every device the functions opened.
   %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
@@ -9,5 +10,9 @@ function velmora_close(device)
   %     velmora_close('sys/tg_test/1')
   %
   %   See also VELMORA_OPEN, VELMORA_LAST_ERROR.
-  gateway(describe(device), 3, device);
+  if nargin ~= 1 || ~ischar(device) || ~isrow(device)
+    check_count(nargin, 1, 1);
+    device = name_arg(device, 'the device name');
+  end
+  velmora_engine(int16(103), device);
 end

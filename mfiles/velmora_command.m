@@ -1,30 +1,42 @@
-function varargout = velmora_command(device, command, arg)
+function out = velmora_command(device, command, arg, varargin)
   %VELMORA_COMMAND  Run a command of a Tango device.
   %   OUT = VELMORA_COMMAND(DEV, CMD) runs command CMD of device DEV, which takes no argument, and
-  %   gives its result (nothing for a command that returns nothing).
-  %   OUT = VELMORA_COMMAND(DEV, CMD, ARG) runs it with the argument ARG. A double (or a logical, for
-  %   DevBoolean) is converted to the type the command declares, arrays likewise (int32 for
-  %   DevVarLongArray, the lvalue of a DevVarLongStringArray struct...): a value that type cannot hold
-  %   exactly is refused with the error velmora:invalid_value before anything is sent (for DevFloat,
-  %   a double is rounded to single precision).
+  %   gives its result ([] for a command that returns nothing).
+  %   OUT = VELMORA_COMMAND(DEV, CMD, ARG) runs it with the argument ARG, converted to the type the
+  %   command declares: a value in the type's own class is taken (int16 for DevShort, a cell of char
+  %   rows for DevVarStringArray...), and so is a double (or a logical) that the type holds exactly
+  %   (arrays element by element, the lvalue of a DevVarLongStringArray struct likewise); a float
+  %   type takes any double within its range. A value the type cannot hold is refused with
+  %   velmora:invalid_value before anything is sent, one of another class or shape with
+  %   velmora:invalid_argument, and so is an argument for a command that takes none, or none for one
+  %   that takes one. Results come back in the type's class (see VELMORA_READ). Names match in any
+  %   letter case.
   %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
   %     x = velmora_command('sys/tg_test/1', 'DevShort', 7)
+  %     y = velmora_command('sys/tg_test/1', 'DevVarULongArray', [1 2 3])
   %     state = velmora_command('sys/tg_test/1', 'State')
   %
   %   See also VELMORA_COMMANDS, VELMORA_COMMAND_INFO, VELMORA_LAST_ERROR.
-  what = describe(device, 'command', command);
-  [in, out] = shape_of(device, 'command', command);
-  args = {device, command};
-  if nargin > 2
-    args{end+1} = typed(arg, in, what);
+  n = nargin;
+  if (n == 2 || n == 3) && ischar(device) && isrow(device) && ischar(command) && isrow(command)
+    if n == 2
+      out = velmora_engine(int16(205), device, command);
+    elseif isnumeric(arg)
+      out = velmora_engine(int16(205), device, command, arg);
+    else
+      out = velmora_engine(int16(205), device, command, plain(arg));
+    end
+    return;
   end
-  if strcmp(out, '-')
-    gateway(what, 4, args{:});
-    varargout = cell(1, nargout);  % a command that returns nothing gives []
+  check_count(n, 2, 3);
+  device = name_arg(device, 'the device name');
+  command = name_arg(command, 'the command name');
+  if n == 2
+    out = velmora_engine(int16(205), device, command);
   else
-    varargout{1} = gateway(what, 4, args{:});
+    out = velmora_engine(int16(205), device, command, plain(arg));
   end
 end

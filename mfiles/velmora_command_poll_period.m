@@ -1,4 +1,4 @@
-function ms = velmora_command_poll_period(device, command)
+function ms = velmora_command_poll_period(device, command, varargin)
   %VELMORA_COMMAND_POLL_PERIOD  Polling period of a command of a Tango device.
   %   MS = VELMORA_COMMAND_POLL_PERIOD(DEV, NAME) gives the period at which command NAME is polled, in
   %   milliseconds (0 when it is not polled).
@@ -9,5 +9,10 @@ function ms = velmora_command_poll_period(device, command)
   %     ms = velmora_command_poll_period('sys/tg_test/1', 'Status')
   %
   %   See also VELMORA_POLL_COMMAND, VELMORA_IS_COMMAND_POLLED, VELMORA_LAST_ERROR.
-  ms = gateway(describe(device, 'command', command), 34, device, command);
+  if nargin ~= 2 || ~ischar(device) || ~isrow(device) || ~ischar(command) || ~isrow(command)
+    check_count(nargin, 2, 2);
+    device = name_arg(device, 'the device name');
+    command = name_arg(command, 'the command name');
+  end
+  ms = velmora_engine(int16(134), device, command);
 end

@@ -1,4 +1,4 @@
-function list = velmora_commands(device)
+function list = velmora_commands(device, varargin)
   %VELMORA_COMMANDS  Commands of a Tango device.
   %   LIST = VELMORA_COMMANDS(DEV) describes every command of device DEV: a 1-by-n struct with the
   %   fields cmd_name, cmd_tag, in_type, in_type_desc, out_type, out_type_desc, disp_level and
@@ -11,5 +11,9 @@ function list = velmora_commands(device)
   %     list = velmora_commands('sys/tg_test/1'); disp({list.cmd_name})
   %
   %   See also VELMORA_COMMAND_INFO, VELMORA_COMMAND, VELMORA_LAST_ERROR.
-  list = gateway(describe(device), 18, device);
+  if nargin ~= 1 || ~ischar(device) || ~isrow(device)
+    check_count(nargin, 1, 1);
+    device = name_arg(device, 'the device name');
+  end
+  list = velmora_engine(int16(118), device);
 end

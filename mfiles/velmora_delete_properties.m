@@ -1,14 +1,15 @@
-function velmora_delete_properties(device, names)
+function velmora_delete_properties(device, names, varargin)
   %VELMORA_DELETE_PROPERTIES  Delete properties of a Tango device.
   %   VELMORA_DELETE_PROPERTIES(DEV, {N1, N2, ...}) deletes the properties named (one that does not
-  %   exist is no error).
+  %   exist is no error; one name may be given as a char row).
   %
-  %   A failure raises an error with the identifier velmora:<reason>.
+  %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
+  %   char row raises velmora:invalid_argument.
   %
   %   Example:
   %     velmora_delete_properties('sys/tg_test/1', {'velmora_a', 'velmora_b'})
   %
   %   See also VELMORA_DELETE_PROPERTY, VELMORA_PUT_PROPERTIES, VELMORA_LAST_ERROR.
-  names = row_list(names);
-  gateway(describe(device), 39, device, names);
+  check_count(nargin, 2, 2);
+  velmora_engine(int16(139), name_arg(device, 'the device name'), property_names(names));
 end

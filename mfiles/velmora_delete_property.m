@@ -1,12 +1,14 @@
-function velmora_delete_property(device, name)
+function velmora_delete_property(device, name, varargin)
   %VELMORA_DELETE_PROPERTY  Delete one property of a Tango device.
   %   VELMORA_DELETE_PROPERTY(DEV, NAME) deletes property NAME (one that does not exist is no error).
   %
-  %   A failure raises an error with the identifier velmora:<reason>.
+  %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
+  %   char row raises velmora:invalid_argument.
   %
   %   Example:
   %     velmora_delete_property('sys/tg_test/1', 'velmora_example')
   %
   %   See also VELMORA_DELETE_PROPERTIES, VELMORA_PUT_PROPERTY, VELMORA_LAST_ERROR.
-  gateway(describe(device, 'property', name), 42, device, name);
+  check_count(nargin, 2, 2);
+  velmora_engine(int16(142), name_arg(device, 'the device name'), property_name(name));
 end

@@ -1,20 +1,25 @@
-function s = velmora_last_error()
+function s = velmora_last_error(varargin)
   %VELMORA_LAST_ERROR  Error stack of the last failure of a velmora_ function.
-  %   S = VELMORA_LAST_ERROR() gives the whole error stack of the last error a velmora_ function
-  %   raised, as tag 1 of the MEX file gives it: a 1-by-n struct with the fields reason, desc, origin,
-  %   severity and severity_str, from the deepest cause to the outermost operation (1-by-0 before any
-  %   failure). When a function refused a call itself, before asking the device (velmora:invalid_value,
-  %   velmora:invalid_argument...), the stack is that one refusal: reason invalid_value, its message,
-  %   origin the function's name.
+  %   S = VELMORA_LAST_ERROR() gives the error stack of the last call of a velmora_ function when it
+  %   failed: a 1-by-n struct with the fields reason, desc, origin, severity and severity_str, from
+  %   the deepest cause to the outermost operation; 1-by-0 when that call succeeded. The error it
+  %   raised is made of the first entry. When a function refused a call itself, before asking the
+  %   device (velmora:invalid_argument, velmora:no_datetime...), the stack is that one refusal:
+  %   reason the identifier's part after velmora:, desc its message, origin the function's name.
   %
   %   Example:
   %     try
-  %       velmora_read('sys/tg_test/1', 'no_such_attribute');
+  %       velmora_read('sys/tg_test/1', 'throw_exception');
   %     catch err
-  %       disp(err.identifier)                  % velmora:API_AttrNotFound
+  %       disp(err.identifier)                  % velmora:exception_test
   %       s = velmora_last_error(); disp({s.reason})
   %     end
   %
   %   See also VELMORA_READ, VELMORA.
-  s = last_stack();
+  check_count(nargin, 0, 0);
+  s = velmora_engine(int16(1));
+  % A refusal of the functions leaves this one entry in the engine's stack (see refuse).
+  if numel(s) == 1 && strcmp(s.desc, 'unknown command tag') && strcmp(s.origin, 'mexFunction')
+    s = last_stack();
+  end
 end

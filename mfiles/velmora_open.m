@@ -1,4 +1,4 @@
-function velmora_open(device)
+function velmora_open(device, varargin)
   %VELMORA_OPEN  Open a Tango device.
   %   VELMORA_OPEN(DEV) opens device DEV: makes its proxy and reads its command and attribute lists.
   %   Every velmora_ function opens the device it names on first use; open it beforehand to find out
@@ -10,5 +10,9 @@ function velmora_open(device)
   %     velmora_open('sys/tg_test/1')
   %
   %   See also VELMORA_CLOSE, VELMORA_PING, VELMORA_LAST_ERROR.
-  gateway(describe(device), 2, device);
+  if nargin ~= 1 || ~ischar(device) || ~isrow(device)
+    check_count(nargin, 1, 1);
+    device = name_arg(device, 'the device name');
+  end
+  velmora_engine(int16(102), device);
 end

@@ -1,7 +1,7 @@
-function velmora_poll_attribute(device, attribute, ms)
+function velmora_poll_attribute(device, attribute, ms, varargin)
   %VELMORA_POLL_ATTRIBUTE  Start polling an attribute of a Tango device.
-  %   VELMORA_POLL_ATTRIBUTE(DEV, NAME, MS) makes the device poll attribute NAME every MS milliseconds (a whole
-  %   number; polling again changes the period).
+  %   VELMORA_POLL_ATTRIBUTE(DEV, NAME, MS) makes the device poll attribute NAME every MS milliseconds
+  %   (a real whole number; polling again changes the period).
   %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
@@ -9,6 +9,7 @@ function velmora_poll_attribute(device, attribute, ms)
   %     velmora_poll_attribute('sys/tg_test/1', 'double_scalar', 1000)
   %
   %   See also VELMORA_STOP_POLL_ATTRIBUTE, VELMORA_ATTRIBUTE_HISTORY, VELMORA_POLLING_STATUS, VELMORA_LAST_ERROR.
-  what = describe(device, 'attribute', attribute);
-  gateway(what, 31, device, attribute, whole(ms, what));
+  check_count(nargin, 3, 3);
+  velmora_engine(int16(131), name_arg(device, 'the device name'), name_arg(attribute, 'the attribute name'), ...
+                 number_arg(ms, 'the period'));
 end

@@ -1,7 +1,7 @@
-function velmora_poll_command(device, command, ms)
+function velmora_poll_command(device, command, ms, varargin)
   %VELMORA_POLL_COMMAND  Start polling a command of a Tango device.
-  %   VELMORA_POLL_COMMAND(DEV, NAME, MS) makes the device poll command NAME every MS milliseconds (a whole
-  %   number; polling again changes the period).
+  %   VELMORA_POLL_COMMAND(DEV, NAME, MS) makes the device poll command NAME every MS milliseconds (a
+  %   real whole number; polling again changes the period).
   %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
@@ -9,6 +9,7 @@ function velmora_poll_command(device, command, ms)
   %     velmora_poll_command('sys/tg_test/1', 'Status', 1000)
   %
   %   See also VELMORA_STOP_POLL_COMMAND, VELMORA_COMMAND_HISTORY, VELMORA_POLLING_STATUS, VELMORA_LAST_ERROR.
-  what = describe(device, 'command', command);
-  gateway(what, 30, device, command, whole(ms, what));
+  check_count(nargin, 3, 3);
+  velmora_engine(int16(130), name_arg(device, 'the device name'), name_arg(command, 'the command name'), ...
+                 number_arg(ms, 'the period'));
 end

@@ -1,20 +1,27 @@
-function props = velmora_properties(device, names)
+function props = velmora_properties(device, names, varargin)
   %VELMORA_PROPERTIES  Properties of a Tango device.
   %   PROPS = VELMORA_PROPERTIES(DEV, {N1, N2, ...}) gives the properties named from the Tango database:
-  %   a 1-by-n struct with the fields name and value (a 1-by-k cell of texts; [] for a property that
-  %   has no values or does not exist), in the order asked. Names match in any letter case and come back
-  %   as they were asked; * in a name is the database's wildcard.
+  %   a 1-by-n struct with the fields name and value (a 1-by-k cell of char rows; a 1-by-0 cell for a
+  %   property that has no values or does not exist, as VELMORA_PROPERTY gives it), in the order asked.
+  %   Names match in any letter case and come back as they were asked; * in a name is the database's
+  %   wildcard. One name may be given as a char row; an empty list gives a 1-by-0 struct.
   %
-  %   A failure raises an error with the identifier velmora:<reason>.
+  %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
+  %   char row raises velmora:invalid_argument.
   %
   %   Example:
   %     p = velmora_properties('sys/tg_test/1', {'velmora_example'})
   %
   %   See also VELMORA_PROPERTY, VELMORA_PUT_PROPERTIES, VELMORA_DELETE_PROPERTIES, VELMORA_LAST_ERROR.
-  names = row_list(names);
+  check_count(nargin, 2, 2);
+  device = name_arg(device, 'the device name');
+  names = property_names(names);
   if isempty(names)
+    % The database refuses an empty list.
     props = reshape(struct('name', {}, 'value', {}), 1, 0);
     return;
   end
-  props = gateway(describe(device), 37, device, names);
+  props = velmora_engine(int16(137), device, names);
+  none = cellfun('isempty', {props.value});
+  if any(none), [props(none).value] = deal(cell(1, 0)); end
 end

@@ -1,17 +1,20 @@
-function values = velmora_property(device, name)
+function values = velmora_property(device, name, varargin)
   %VELMORA_PROPERTY  Values of one property of a Tango device.
-  %   VALUES = VELMORA_PROPERTY(DEV, NAME) gives the values of property NAME as a 1-by-k cell of texts
-  %   ({} when it has none or does not exist).
+  %   VALUES = VELMORA_PROPERTY(DEV, NAME) gives the values of property NAME of device DEV from the
+  %   Tango database as a 1-by-k cell of char rows; a 1-by-0 cell when it has none or does not exist,
+  %   as VELMORA_PROPERTIES gives it. Names match in any letter case.
   %
-  %   A failure raises an error with the identifier velmora:<reason>.
+  %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
+  %   char row raises velmora:invalid_argument.
   %
   %   Example:
   %     velmora_put_property('sys/tg_test/1', 'velmora_example', {'1', 'two'});
   %     v = velmora_property('sys/tg_test/1', 'velmora_example')
   %
   %   See also VELMORA_PUT_PROPERTY, VELMORA_PROPERTIES, VELMORA_DELETE_PROPERTY, VELMORA_LAST_ERROR.
-  p = gateway(describe(device, 'property', name), 40, device, name);
-  % No values (or no such property) reads as [] from the gateway: here as {}.
+  check_count(nargin, 2, 2);
+  p = velmora_engine(int16(140), name_arg(device, 'the device name'), property_name(name));
   values = p.value;
+  % The engine gives [] for a property without values.
   if isempty(values), values = cell(1, 0); end
 end

@@ -1,14 +1,26 @@
-function velmora_put_properties(device, props)
+function velmora_put_properties(device, props, varargin)
   %VELMORA_PUT_PROPERTIES  Write properties of a Tango device.
   %   VELMORA_PUT_PROPERTIES(DEV, PROPS) writes the properties of PROPS, a struct array with the fields
-  %   name (a char row) and value (a 1-by-k cell of texts, k at least 1), in one call: when one element
-  %   is refused, none is written.
+  %   name (a char row) and value (a cell of char rows, at least one; a single char row is one value),
+  %   in one call: when one element is refused, none is written. An empty PROPS writes nothing.
   %
-  %   A failure raises an error with the identifier velmora:<reason>.
+  %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
+  %   char row, or values that are not char rows, raise velmora:invalid_argument.
   %
   %   Example:
   %     velmora_put_properties('sys/tg_test/1', struct('name', {'velmora_a', 'velmora_b'}, 'value', {{'1'}, {'x', 'y'}}))
   %
   %   See also VELMORA_PUT_PROPERTY, VELMORA_PROPERTIES, VELMORA_LAST_ERROR.
-  gateway(describe(device), 38, device, props);
+  check_count(nargin, 2, 2);
+  device = name_arg(device, 'the device name');
+  if ~isstruct(props) || ~isfield(props, 'name') || ~isfield(props, 'value')
+    refuse('invalid_argument', 'the properties must be a struct array with the fields name and value, not %s', what_is(props));
+  end
+  if isempty(props), return; end
+  props = reshape(props, 1, []);
+  for k = 1:numel(props)
+    props(k).name = property_name(props(k).name);
+    props(k).value = property_values(props(k).value);
+  end
+  velmora_engine(int16(138), device, props);
 end

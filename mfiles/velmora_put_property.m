@@ -1,15 +1,16 @@
-function velmora_put_property(device, name, values)
+function velmora_put_property(device, name, values, varargin)
   %VELMORA_PUT_PROPERTY  Write one property of a Tango device.
-  %   VELMORA_PUT_PROPERTY(DEV, NAME, VALUES) writes property NAME with VALUES, a 1-by-k cell of texts
-  %   (a single char row is one value). With {} the property has no values: the database then
-  %   holds none, as after VELMORA_DELETE_PROPERTY.
+  %   VELMORA_PUT_PROPERTY(DEV, NAME, VALUES) writes property NAME with VALUES, a cell of char rows (a
+  %   single char row is one value). With {} the property has no values: the database then holds
+  %   none, as after VELMORA_DELETE_PROPERTY.
   %
-  %   A failure raises an error with the identifier velmora:<reason>.
+  %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
+  %   char row, or values that are not char rows, raise velmora:invalid_argument.
   %
   %   Example:
   %     velmora_put_property('sys/tg_test/1', 'velmora_example', {'1', 'two'})
   %
   %   See also VELMORA_PROPERTY, VELMORA_DELETE_PROPERTY, VELMORA_LAST_ERROR.
-  values = row_list(values);
-  gateway(describe(device, 'property', name), 41, device, name, values);
+  check_count(nargin, 3, 3);
+  velmora_engine(int16(141), name_arg(device, 'the device name'), property_name(name), property_values(values));
 end

@@ -1,99 +1,64 @@
-function varargout = velmora_read(devices, attributes, varargin)
+function [v, q, t, w] = velmora_read(devices, attributes, varargin)
   %VELMORA_READ  Read attributes of Tango devices.
   %   V = VELMORA_READ(DEV, ATTR) reads attribute ATTR of device DEV and gives its value in the
-  %   attribute's type: a number, a 1-by-n row (spectrum), a rows-by-columns matrix (image), a char
-  %   row, or a cell of texts. For a writable scalar V is the value read, not the set value.
+  %   attribute's type: a scalar 1-by-1, a spectrum a 1-by-n row, an image a rows-by-columns matrix;
+  %   DevShort int16, DevLong int32, DevLong64 int64, DevUChar uint8, DevUShort uint16, DevULong
+  %   uint32, DevULong64 uint64, DevFloat single, DevDouble double, DevBoolean logical; DevString a
+  %   char row, DevState and DevEnum their name or label; several texts a cell of their shape;
+  %   DevEncoded a struct with format and data. [] for a reading without a value. A write-only
+  %   attribute reads as its set value. Names match in any letter case.
   %
   %   [V, Q, T, W] = VELMORA_READ(DEV, ATTR) also gives the quality name ('VALID', 'INVALID',
   %   'ALARM', 'CHANGING' or 'WARNING'), the time of the reading as a date number (UTC), and the set
-  %   value of a writable scalar ([] for any other attribute).
+  %   value of a writable attribute of any format ([] for one that is not writable).
   %
   %   R = VELMORA_READ(DEV, {A1, A2, ...}) reads several attributes of one device in one call;
   %   R = VELMORA_READ({D1, D2, ...}, ATTR) reads one attribute of several devices. R is a 1-by-n struct
   %   with the fields device, name, value, quality, time and error: error is '' for an item that was
-  %   read and says why otherwise, so that one item that fails does not hide the others.
+  %   read and '<id>: <text>' otherwise, so that one item that fails does not hide the others.
   %
-  %   ... = VELMORA_READ(..., 'datetime') gives the times as datetime values in UTC (MATLAB only).
+  %   ... = VELMORA_READ(..., 'posix') gives the times as seconds since 1970 (UTC, to the device's
+  %   microsecond); 'datetime' as datetime values in UTC (MATLAB only: refused in Octave with
+  %   velmora:no_datetime); 'datenum' is the default.
   %
   %   A single read that fails raises an error with the identifier velmora:<reason> (see
-  %   VELMORA_LAST_ERROR for the whole stack).
+  %   VELMORA_LAST_ERROR for the whole stack); inputs it does not take raise velmora:invalid_argument.
   %
   %   Example:
   %     v = velmora_read('sys/tg_test/1', 'double_scalar')
-  %     [v, q, t] = velmora_read('sys/tg_test/1', 'short_scalar_ro');
-  %     r = velmora_read('sys/tg_test/1', {'short_scalar', 'long_scalar'});
+  %     [v, q, t, w] = velmora_read('sys/tg_test/1', 'short_scalar');
+  %     r = velmora_read('sys/tg_test/1', {'short_scalar', 'long_scalar'}, 'posix');
   %
   %   See also VELMORA_WRITE, VELMORA_ATTRIBUTES, VELMORA_ATTRIBUTE_HISTORY, VELMORA_LAST_ERROR.
-  as_datetime = numel(varargin) == 1 && ischar(varargin{1}) && strcmpi(varargin{1}, 'datetime');
-  if ~isempty(varargin) && ~as_datetime
-    refuse('invalid_argument', 'velmora_read: the only option is ''datetime''');
-  end
-  if as_datetime && exist('OCTAVE_VERSION', 'builtin')
-    refuse('no_datetime', 'velmora_read: datetime values need MATLAB; Octave has none');
-  end
-  if iscell(devices) || iscell(attributes)
-    r = read_items(devices, attributes);
-    if as_datetime
-      for k = 1:numel(r), r(k).time = utc(r(k).time); end
-    end
-    varargout{1} = r;
-    return;
-  end
-  reading = gateway(describe(devices, 'attribute', attributes), 5, devices, attributes);
-  [v, q, t, w] = parts(reading);
-  if as_datetime, t = utc(t); end
-  varargout = {v, q, t, w};
-  varargout = varargout(1:max(1, nargout));
-end
-
-function [v, q, t, w] = parts(reading)
-  % The value, quality, time and set value of one reading of the gateway.
-  v = reading.value;
-  w = [];
-  % A writable scalar reads as its read value and its set value.
-  if isnumeric(v) && reading.m == 0 && reading.n == 1 && numel(v) == 2
-    w = v(2);
-    v = v(1);
-  end
-  q = reading.quality_str;
-  t = reading.time;
-end
-
-function r = read_items(devices, attributes)
-  % One item per attribute of one device (tag 6 for all, each alone when that fails) or per device.
-  if iscell(devices) && iscell(attributes)
-    refuse('invalid_argument', 'velmora_read: several devices, or several attributes of one, not both');
-  end
-  if iscell(attributes)
-    names = attributes;
-    devs = repmat({devices}, size(names));
-  else
-    devs = devices;
-    names = repmat({attributes}, size(devs));
-  end
-  r = struct('device', devs, 'name', names, 'value', [], 'quality', '', 'time', [], 'error', '');
-  r = reshape(r, 1, []);
-  if iscell(attributes) && ~isempty(attributes)
-    readings = velmora(int16(6), devices, row_list(attributes));
-    if velmora(int16(0)) == 0
-      for k = 1:numel(r)
-        [r(k).value, r(k).quality, r(k).time] = parts(readings(k));
+  if nargin == 2 && ischar(devices) && isrow(devices)
+    if ischar(attributes) && isrow(attributes)
+      % The engine makes only the outputs asked for.
+      if nargout < 2
+        v = velmora_engine(int16(200), devices, attributes);
+      else
+        [v, q, t, w] = velmora_engine(int16(200), devices, attributes);
       end
+      return;
+    elseif iscellstr(attributes) && isrow(attributes) && all(cellfun('size', attributes, 1) == 1)
+      v = velmora_engine(int16(201), devices, attributes);
       return;
     end
   end
-  for k = 1:numel(r)
-    reading = velmora(int16(5), r(k).device, r(k).name);
-    if velmora(int16(0)) == 0
-      [r(k).value, r(k).quality, r(k).time] = parts(reading);
-    else
-      s = velmora(int16(1));
-      r(k).error = sprintf('%s: %s', s(1).reason, s(1).desc);
+  check_count(nargin, 2, 3);
+  [option, as_datetime] = times_option(varargin{:});
+  if ~ischar(devices), devices = plain(devices); end
+  if ~ischar(attributes), attributes = plain(attributes); end
+  if iscell(attributes)
+    if iscell(devices)
+      refuse('invalid_argument', 'several devices, or several attributes of one, not both');
     end
+    v = velmora_engine(int16(201), name_arg(devices, 'the device name'), text_list(attributes, 'the attribute names'), option{:});
+  elseif iscell(devices)
+    v = velmora_engine(int16(202), text_list(devices, 'the device names'), name_arg(attributes, 'the attribute name'), option{:});
+  else
+    [v, q, t, w] = velmora_engine(int16(200), name_arg(devices, 'the device name'), name_arg(attributes, 'the attribute name'), option{:});
+    if as_datetime, t = datetimes(t); end
+    return;
   end
-end
-
-function t = utc(t)
-  if isempty(t), return; end
-  t = datetime(t, 'ConvertFrom', 'datenum', 'TimeZone', 'UTC');
+  if as_datetime, v = datetimes(v); end
 end

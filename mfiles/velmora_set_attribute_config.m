@@ -1,4 +1,4 @@
-function velmora_set_attribute_config(device, config)
+function velmora_set_attribute_config(device, config, varargin)
   %VELMORA_SET_ATTRIBUTE_CONFIG  Change the configuration of attributes of a Tango device.
   %   VELMORA_SET_ATTRIBUTE_CONFIG(DEV, CONFIG) sends the texts (description, label, unit,
   %   standard_unit, display_unit, format, min_value, max_value, min_alarm, max_alarm) and the
@@ -14,5 +14,10 @@ function velmora_set_attribute_config(device, config)
   %     velmora_set_attribute_config('sys/tg_test/1', c)
   %
   %   See also VELMORA_ATTRIBUTE_CONFIG, VELMORA_LAST_ERROR.
-  gateway(describe(device), 16, device, config);
+  if nargin ~= 2 || ~ischar(device) || ~isrow(device)
+    check_count(nargin, 2, 2);
+    device = name_arg(device, 'the device name');
+  end
+  if isstruct(config), config = reshape(config, 1, []); end
+  velmora_engine(int16(116), device, plain(config));
 end

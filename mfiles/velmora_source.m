@@ -1,4 +1,4 @@
-function [name, code] = velmora_source(device)
+function [name, code] = velmora_source(device, varargin)
   %VELMORA_SOURCE  Where the reads of a Tango device are served from.
   %   NAME = VELMORA_SOURCE(DEV) gives 'Device', 'Cache' or 'Cache-Device'; [NAME, CODE] also its
   %   number (0, 1, 2).
@@ -9,7 +9,11 @@ function [name, code] = velmora_source(device)
   %     s = velmora_source('sys/tg_test/1')
   %
   %   See also VELMORA_SET_SOURCE, VELMORA_LAST_ERROR.
-  s = gateway(describe(device), 23, device);
+  if nargin ~= 1 || ~ischar(device) || ~isrow(device)
+    check_count(nargin, 1, 1);
+    device = name_arg(device, 'the device name');
+  end
+  s = velmora_engine(int16(123), device);
   name = s.name;
   code = s.value;
 end

@@ -1,4 +1,4 @@
-function text = velmora_status(device)
+function text = velmora_status(device, varargin)
   %VELMORA_STATUS  Status text of a Tango device.
   %   TEXT = VELMORA_STATUS(DEV) gives the status of device DEV as a char row.
   %
@@ -8,5 +8,9 @@ function text = velmora_status(device)
   %     disp(velmora_status('sys/tg_test/1'))
   %
   %   See also VELMORA_STATE, VELMORA_INFO, VELMORA_LAST_ERROR.
-  text = gateway(describe(device), 9, device);
+  if nargin ~= 1 || ~ischar(device) || ~isrow(device)
+    check_count(nargin, 1, 1);
+    device = name_arg(device, 'the device name');
+  end
+  text = velmora_engine(int16(109), device);
 end

@@ -1,11 +1,12 @@
-function v = velmora_version()
+function v = velmora_version(varargin)
   %VELMORA_VERSION  Versions of the gateway and of its Tango interface.
-  %   V = VELMORA_VERSION() gives a struct with the fields gateway (the MEX file's version, tag -2)
-  %   and interface (the version of its Tango interface, tag -1), both char rows.
+  %   V = VELMORA_VERSION() gives a struct with the fields gateway (the version of the MEX files) and
+  %   interface (the version of their Tango interface), both char rows.
   %
   %   Example:
   %     v = velmora_version()
   %
   %   See also VELMORA, VELMORA_LAST_ERROR.
-  v = struct('gateway', gateway('velmora', -2), 'interface', gateway('velmora', -1));
+  check_count(nargin, 0, 0);
+  v = struct('gateway', velmora_engine(int16(-2)), 'interface', velmora_engine(int16(-1)));
 end

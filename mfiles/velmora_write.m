@@ -1,35 +1,43 @@
-function velmora_write(device, attributes, values)
+function velmora_write(device, attributes, values, varargin)
   %VELMORA_WRITE  Write attributes of a Tango device.
-  %   VELMORA_WRITE(DEV, ATTR, VALUE) writes VALUE to the scalar attribute ATTR of device DEV (of type
-  %   DevShort, DevLong or DevDouble). A double (or a logical) is converted to the attribute's type
-  %   (int16 for DevShort, int32 for DevLong): a value that type cannot hold exactly (not a whole
-  %   number, NaN, out of range) is refused with the error velmora:invalid_value before anything is
-  %   sent.
+  %   VELMORA_WRITE(DEV, ATTR, VALUE) writes VALUE to attribute ATTR of device DEV, converted to the
+  %   attribute's type and format: a scalar 1-by-1, a spectrum a row or a column, an image a
+  %   rows-by-columns matrix; texts as a char row or a cell of them, DevState and DevEnum by name or
+  %   label, DevEncoded as a struct with format and data. A value in the type's own class is taken
+  %   (int16 for DevShort...), and so is a double (or a logical) that the type holds exactly; a float
+  %   type takes any double within its range. A value the type cannot hold (not a whole number, NaN,
+  %   out of range, complex) is refused with velmora:invalid_value before anything is sent; a value of
+  %   another class or shape with velmora:invalid_argument. Names match in any letter case.
   %
   %   VELMORA_WRITE(DEV, {A1, A2, ...}, {V1, V2, ...}) writes several attributes in one call. Every
-  %   value is checked first: when one is refused (wrong type, out of range...), none is written. A
-  %   value the device itself refuses fails the call, but Tango devices still write the others
-  %   they accept; VELMORA_LAST_ERROR names the attribute that failed.
+  %   value is converted first: when one is refused, none is written. A value the device itself
+  %   refuses fails the call, but Tango devices still write the others they accept.
   %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
   %     velmora_write('sys/tg_test/1', 'long_scalar', 5)
-  %     velmora_write('sys/tg_test/1', {'short_scalar', 'double_scalar'}, {7, 2.5})
+  %     velmora_write('sys/tg_test/1', {'short_scalar', 'double_spectrum'}, {7, [1 2 3]})
   %
   %   See also VELMORA_READ, VELMORA_ATTRIBUTE_CONFIG, VELMORA_LAST_ERROR.
-  if ~iscell(attributes)
-    what = describe(device, 'attribute', attributes);
-    gateway(what, 7, device, attributes, typed(values, shape_of(device, 'attribute', attributes), what));
+  if nargin == 3 && ischar(device) && isrow(device) && ischar(attributes) && isrow(attributes)
+    if isnumeric(values)
+      velmora_engine(int16(203), device, attributes, values);
+    else
+      velmora_engine(int16(203), device, attributes, plain(values));
+    end
     return;
   end
-  if ~iscell(values) || numel(values) ~= numel(attributes)
-    refuse('invalid_argument', 'velmora_write: one value in a cell per attribute');
+  check_count(nargin, 3, 3);
+  device = name_arg(device, 'the device name');
+  if ~ischar(attributes), attributes = plain(attributes); end
+  values = plain(values);
+  if iscell(attributes)
+    if ~iscell(values)
+      refuse('invalid_argument', 'with a cell of attribute names the values are a cell, one per attribute, not %s', what_is(values));
+    end
+    velmora_engine(int16(204), device, text_list(attributes, 'the attribute names'), reshape(values, 1, []));
+  else
+    velmora_engine(int16(203), device, name_arg(attributes, 'the attribute name'), values);
   end
-  list = struct('name', reshape(attributes, 1, []), 'value', []);
-  for k = 1:numel(list)
-    what = describe(device, 'attribute', list(k).name);
-    list(k).value = typed(values{k}, shape_of(device, 'attribute', list(k).name), what);
-  end
-  gateway(describe(device), 8, device, list);
 end

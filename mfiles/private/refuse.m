@@ -1,14 +1,19 @@
 function refuse(reason, varargin)
-  % Raises the error velmora:REASON with the message sprintf(VARARGIN{:}) for a call the functions
-  % refuse themselves, before the gateway is asked. velmora_last_error then gives this refusal as a
-  % one-entry stack, not the stack of an older failure.
-  message = sprintf(varargin{:});
+  % Raises the error velmora:REASON, message "<function>: sprintf(VARARGIN{:})", for a call a
+  % function refuses itself before the engine is asked (<function> the velmora_ function refusing).
+  % velmora_last_error then gives this refusal as a one-entry stack until the engine's next call.
   origin = 'velmora';
   frames = dbstack(1);
   for k = 1:numel(frames)
     if strncmp(frames(k).name, 'velmora_', 8), origin = frames(k).name; break; end
   end
+  message = [origin ': ' sprintf(varargin{:})];
   last_stack(struct('reason', reason, 'desc', message, 'origin', origin, 'severity', 1, ...
                     'severity_str', 'Error'));
+  % The engine keeps the stack of its last call, which velmora_last_error shows. A tag that no build
+  % has fails there without raising and leaves one entry that none of the functions' calls can: it
+  % marks this refusal as the last failure, and the engine's next call, failed or not, unmarks it.
+  % The common path pays nothing for it.
+  velmora_engine(int16(-3));
   error(['velmora:' reason], '%s', message);
 end

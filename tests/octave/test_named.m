@@ -1,7 +1,8 @@
 function test_named()
-  % The named functions (mfiles/) over the tags: help for every one, each one's main path, errors
-  % caught by identifier, values converted to the device's types both ways, and reads of several items
-  % with one failing.
+  % The named functions (mfiles/) over the engine: help for every one, each one's main path, values
+  % converted by the engine both ways, what the functions refuse and with which identifier, the last
+  % error (the engine's or the functions' own refusal, whichever came last), MATLAB strings (with a
+  % stand-in class), the engine's type look-ups kept per device, and reads of several items.
   here = fileparts(mfilename('fullpath'));
   mdir = fullfile(here, '..', '..', 'mfiles');
   addpath(mdir);
@@ -26,11 +27,21 @@ function test_named()
   % ---- reading ------------------------------------------------------------------------------------
   r = velmora(int16(5), tt, 'short_scalar');
   [v, q, t, w] = velmora_read(tt, 'short_scalar');
-  check_equal('a writable scalar: the value read', class(v), 'int16');
-  check_equal('and its set value apart', {size(v), size(w), class(w)}, {[1 1], [1 1], 'int16'});
+  check_equal('a writable scalar: the value read', {class(v), size(v)}, {'int16', [1 1]});
+  check_equal('and its set value apart', {class(w), size(w), w}, {'int16', [1 1], r.value(2)});
   check_equal('its quality name', q, 'VALID');
-  check('its time as a date number', isa(t, 'double') && abs(t - r.time) < 1 / 86400 * 10);
+  check('its time as a date number', isa(t, 'double') && abs(t - r.time) < 10 / 86400);
+  [~, ~, p] = velmora_read(tt, 'Short_Scalar', 'posix');
+  check('with ''posix'', seconds since 1970 (and names in any letter case)', abs(p - (t - 719529) * 86400) < 10);
+  [~, ~, p] = velmora_read(tt, 'short_scalar', 'DATENUM');
+  check('''datenum'' in any letter case', abs(p - t) < 10 / 86400);
   check_equal('a read-only scalar has no set value', nthargout(4, @velmora_read, tt, 'short_scalar_ro'), []);
+  velmora_write(tt, 'short_scalar_w', 12);
+  [v, ~, ~, w] = velmora_read(tt, 'short_scalar_w');
+  check_equal('a write-only attribute reads as its set value', {v, w}, {int16(12), int16(12)});
+  velmora_write(tt, 'double_spectrum', [1 2 3]);
+  [v, ~, ~, w] = velmora_read(tt, 'double_spectrum');
+  check_equal('a writable spectrum: its set value too', {v, w}, {[1 2 3], [1 2 3]});
   image = velmora_read(fix, 'long_image_ro');
   check_equal('an image, rows by columns', image, int32([1 2 3; 4 5 6]));
   texts = velmora_read(fix, 'string_image_ro');
@@ -43,62 +54,62 @@ function test_named()
   check_equal('INVALID without a value reads as []', velmora_read(fix, 'invalid_scalar'), []);
 
   % Several items: one call for several attributes of a device, one item that fails hides nothing.
-  r = velmora_read(tt, {'double_scalar', 'no_such_attribute', 'long_scalar'});
-  check_equal('one result per attribute, fields in order', {size(r), fieldnames(r)'}, ...
+  r = velmora_read(tt, {'double_scalar'; 'no_such_attribute'; 'Long_Scalar'});
+  check_equal('one result per attribute, a row from a column, fields in order', {size(r), fieldnames(r)'}, ...
               {[1 3], {'device', 'name', 'value', 'quality', 'time', 'error'}});
   check_equal('the items around the failing one are read', {r([1 3]).error}, {'', ''});
   check('with their values', isa(r(1).value, 'double') && isa(r(3).value, 'int32') && numel(r(3).value) == 1);
-  check('the failing item says why', strncmp(r(2).error, 'API_AttrNotFound', 16) && isempty(r(2).value));
-  r = velmora_read(fix, {'valid_scalar', 'alarm_scalar'});
-  check_equal('several attributes at once, as one tag 6 call gives them', {r.value, r.quality}, {3.5, 1.5, 'VALID', 'ALARM'});
-  r = velmora_read({tt, 'tango://127.0.0.1:1/nothing/here/1#dbase=no', fix}, 'double_scalar');
-  check_equal('one attribute of several devices', {r.device}, {tt, 'tango://127.0.0.1:1/nothing/here/1#dbase=no', fix});
+  check('the failing item says why, as the error would', ...
+        strncmp(r(2).error, 'API_AttrNotFound: ', 18) && isempty(r(2).value) && isempty(r(2).time));
+  r = velmora_read(fix, {'valid_scalar', 'alarm_scalar'}, 'posix');
+  check_equal('several attributes at once', {r.value, r.quality}, {3.5, 1.5, 'VALID', 'ALARM'});
+  check('their times as seconds since 1970', all(abs([r.time] - time()) < 3600));
+  check_equal('an empty list reads nothing', size(velmora_read(tt, {})), [1 0]);
+  nowhere = 'tango://127.0.0.1:1/nothing/here/1#dbase=no';
+  r = velmora_read({tt, nowhere, fix}, 'double_scalar');
+  check_equal('one attribute of several devices', {r.device}, {tt, nowhere, fix});
   check('a device that cannot be reached fails alone', isempty(r(1).error) && ~isempty(r(2).error) && ~isempty(r(3).error));
-  try
-    velmora_read(tt, 'double_scalar', 'datetime');
-    check('datetime needs MATLAB', false);
-  catch err
-    check_equal('datetime needs MATLAB', err.identifier, 'velmora:no_datetime');
-  end
-  check_equal('datetime needs MATLAB, even when every item fails', ...
+  check_equal('datetime needs MATLAB', caught(@() velmora_read(tt, 'double_scalar', 'datetime')), 'velmora:no_datetime');
+  check_equal('datetime needs MATLAB, checked before anything is read', ...
               caught(@() velmora_read(tt, {'no_such_a', 'no_such_b'}, 'datetime')), 'velmora:no_datetime');
 
-  % ---- values in the device's type, both ways ------------------------------------------------------
+  % ---- values in the device's type, both ways, converted by the engine ------------------------------
   echoes = {
     % command                 given                    comes back
     'DevShort',               7,                       int16(7)
     'DevLong',                -70000,                  int32(-70000)
     'DevUShort',              65535,                   uint16(65535)
     'DevULong',               4294967295,              uint32(4294967295)
+    'DevULong64',             2^53,                    uint64(2^53)
+    'DevLong64',              intmin('int64'),         intmin('int64')
     'DevFloat',               1.5,                     single(1.5)
-    'DevDouble',              2.25,                    2.25
     'DevDouble',              true,                    1
     'DevVarDoubleArray',      [true false],            [1 0]
-    'DevBoolean',             true,                    uint16(1)
-    'DevBoolean',             0,                       uint16(0)
-    'DevVarShortArray',       [1 -2 3],                int16([1 -2 3])
-    'DevVarLongArray',        [1 2 3],                 int32([1 2 3])
+    'DevBoolean',             true,                    true
+    'DevBoolean',             0,                       false
+    'DevVarShortArray',       [1; -2; 3],              int16([1 -2 3])
     'DevVarULongArray',       [0 4294967295],          uint32([0 4294967295])
-    'DevVarDoubleArray',      [0.5 1],                 [0.5 1]
     'DevShort',               int16(9),                int16(9)
-    'DevString',              'text',                  'text'
-    'DevVarLongStringArray',  struct('lvalue', [1 2], 'svalue', {{'a'}}), struct('lvalue', int32([1 2]), 'svalue', {{'a'}})
+    'devstring',              'text',                  'text'
+    'DevVarStringArray',      {'a'; 'b'},              {'a', 'b'}
   };
   for k = 1:rows(echoes)
     [cmd, given, want] = echoes{k, :};
     check_equal(sprintf('%s(%s %s) in the device''s type', cmd, class(given), mat2str(size(given))), ...
                 velmora_command(tt, cmd, given), want);
   end
-  check_equal('a command without argument', velmora_command(tt, 'State'), velmora(int16(4), tt, 'State'));
+  check_equal('a command without argument', velmora_command(tt, 'State'), 'RUNNING');
   check_equal('a command that returns nothing gives []', velmora_command(tt, 'DevVoid'), []);
   velmora_write(tt, 'long_scalar', 5);
   [~, ~, ~, w] = velmora_read(tt, 'long_scalar');
   check_equal('a double written to a DevLong attribute', w, int32(5));
-  velmora_write(tt, {'short_scalar', 'double_scalar'}, {-7, 2.5});
+  velmora_write(tt, {'short_scalar', 'Double_Scalar'}, {-7, 2.5});
   [~, ~, ~, w1] = velmora_read(tt, 'short_scalar');
   [~, ~, ~, w2] = velmora_read(tt, 'double_scalar');
   check_equal('two attributes written in one call', {w1, w2}, {int16(-7), 2.5});
 
+  % ---- refused, with one identifier per kind: a value its type cannot hold, or an input the call
+  % does not take; nothing is sent
   refused = {
     % call                                                         identifier
     @() velmora_command(tt, 'DevShort', 1.5),                      'velmora:invalid_value'
@@ -107,36 +118,113 @@ function test_named()
     @() velmora_command(tt, 'DevUShort', -1),                      'velmora:invalid_value'
     @() velmora_command(tt, 'DevULong', 2^32),                     'velmora:invalid_value'
     @() velmora_command(tt, 'DevFloat', 1e300),                    'velmora:invalid_value'
+    @() velmora_command(tt, 'DevBoolean', 2),                      'velmora:invalid_value'
     @() velmora_command(tt, 'DevVarLongArray', [1 2.5 3]),         'velmora:invalid_value'
-    @() velmora_command(tt, 'DevVarLongStringArray', struct('lvalue', 0.5, 'svalue', {{'a'}})), 'velmora:invalid_value'
-    @() velmora_write(tt, 'long_scalar', 2^31),                    'velmora:invalid_value'
-    @() velmora_write(tt, {'short_scalar', 'long_scalar'}, {1, 0.5}), 'velmora:invalid_value'
-    @() velmora_command(tt, 'DevLong', 'text'),                    'velmora:invalid_argin_specified'
     @() velmora_command(tt, 'DevLong', 1 + 2i),                    'velmora:invalid_value'
     @() velmora_command(tt, 'DevVarDoubleArray', [1 + 2i 3]),      'velmora:invalid_value'
+    @() velmora_write(tt, 'long_scalar', 2^31),                    'velmora:invalid_value'
+    @() velmora_write(tt, {'short_scalar', 'long_scalar'}, {1, 0.5}), 'velmora:invalid_value'
+    @() velmora_command(tt, 'DevLong', 'text'),                    'velmora:invalid_argument'
+    @() velmora_command(tt, 'DevVoid', 1),                         'velmora:invalid_argument'
+    @() velmora_command(tt, 'DevShort'),                           'velmora:invalid_argument'
+    @() velmora_write(tt, 'short_scalar', int32(9)),               'velmora:invalid_argument'
+    @() velmora_write(tt, 'short_spectrum', ones(2)),              'velmora:invalid_argument'
+    @() velmora_write(tt, {'short_scalar', 'long_scalar'}, {1}),   'velmora:invalid_argument'
+    @() velmora_write(tt, {'short_scalar', 'long_scalar'}, [1 2]), 'velmora:invalid_argument'
+    % names: a char matrix would be read column by column as one name
+    @() velmora_read(tt, ['sh'; 'or']),                            'velmora:invalid_argument'
+    @() velmora_read(['ab'; 'cd'], 'short_scalar'),                'velmora:invalid_argument'
+    @() velmora_status(['ab'; 'cd']),                              'velmora:invalid_argument'
+    @() velmora_status(5),                                         'velmora:invalid_argument'
+    @() velmora_command(tt, ['De'; 'vV']),                         'velmora:invalid_argument'
+    @() velmora_write(tt, ['sh'; 'or'], 1),                        'velmora:invalid_argument'
+    @() velmora_read(tt, {'short_scalar', 5}),                     'velmora:invalid_argument'
+    @() velmora_read(tt, {'double_scalar', ['sh'; 'or']}),          'velmora:invalid_argument'
+    @() velmora_read({tt}, {'short_scalar'}),                      'velmora:invalid_argument'
+    @() velmora_attribute_config(tt, 5),                           'velmora:invalid_argument'
+    % counts, periods, depths and time-outs: real numbers; a time-out of at least 1 ms
     @() velmora_set_timeout(tt, '5'),                              'velmora:invalid_argument'
+    @() velmora_set_timeout(tt, 0),                                'velmora:invalid_argument'
+    @() velmora_set_timeout(tt, -5),                               'velmora:invalid_argument'
+    @() velmora_set_timeout(tt, 0.5),                              'velmora:invalid_argument'
+    @() velmora_set_timeout(tt, 3000 + 1i),                        'velmora:invalid_argument'
+    @() velmora_set_timeout(tt, [1000 2000]),                      'velmora:invalid_argument'
     @() velmora_black_box(tt, {2}),                                'velmora:invalid_argument'
+    @() velmora_black_box(tt, 2 + 1i),                             'velmora:invalid_argument'
+    @() velmora_poll_attribute(tt, 'double_scalar', 100 + 1i),     'velmora:invalid_argument'
+    @() velmora_attribute_history(tt, 'double_scalar', 2i),        'velmora:invalid_argument'
+    @() velmora_command_history(tt, 'Status', 'x'),                'velmora:invalid_argument'
+    @() velmora_black_box(tt, NaN),                                'velmora:invalid_argument'
+    % options and sources
+    @() velmora_read(tt, 'short_scalar', 'seconds'),               'velmora:invalid_argument'
+    @() velmora_read(tt, 'short_scalar', 1),                       'velmora:invalid_argument'
+    @() velmora_attribute_history(tt, 'double_scalar', 2, 'x'),    'velmora:invalid_argument'
+    @() velmora_set_source(tt, 'somewhere'),                       'velmora:invalid_argument'
+    @() velmora_set_source(tt, 5),                                 'velmora:invalid_argument'
+    % properties: a name, never empty; values, texts only
+    @() velmora_property(db, ''),                                  'velmora:invalid_argument'
+    @() velmora_put_property(db, '', {'1'}),                       'velmora:invalid_argument'
+    @() velmora_put_property(db, char(zeros(1, 0)), {'1'}),        'velmora:invalid_argument'
+    @() velmora_delete_property(db, ''),                           'velmora:invalid_argument'
+    @() velmora_properties(db, {'velmora_named_a', ''}),           'velmora:invalid_argument'
+    @() velmora_delete_properties(db, {''}),                       'velmora:invalid_argument'
+    @() velmora_put_properties(db, struct('name', '', 'value', {{'1'}})), 'velmora:invalid_argument'
+    @() velmora_property(db, ['ab'; 'cd']),                        'velmora:invalid_argument'
+    @() velmora_put_property(db, 'velmora_named_a', {1}),          'velmora:invalid_argument'
+    @() velmora_put_property(db, 'velmora_named_a', {'a', 2}),     'velmora:invalid_argument'
+    @() velmora_put_property(db, 'velmora_named_a', 7),            'velmora:invalid_argument'
+    @() velmora_put_properties(db, struct('name', 'velmora_named_a', 'value', {{1}})), 'velmora:invalid_argument'
+    @() velmora_put_properties(db, {'velmora_named_a'}),           'velmora:invalid_argument'
+    % inputs missing or too many
+    @() velmora_status(),                                          'velmora:invalid_argument'
+    @() velmora_status(tt, 1),                                     'velmora:invalid_argument'
+    @() velmora_read(tt),                                          'velmora:invalid_argument'
+    @() velmora_read(tt, 'short_scalar', 'posix', 'x'),            'velmora:invalid_argument'
+    @() velmora_write(tt, 'short_scalar'),                         'velmora:invalid_argument'
+    @() velmora_command(tt),                                       'velmora:invalid_argument'
+    @() velmora_command(tt, 'DevShort', 1, 2),                     'velmora:invalid_argument'
+    @() velmora_attribute_history(tt, 'double_scalar'),            'velmora:invalid_argument'
+    @() velmora_put_property(db, 'velmora_named_a'),               'velmora:invalid_argument'
+    @() velmora_set_attribute_config(tt),                          'velmora:invalid_argument'
+    @() velmora_version(1),                                        'velmora:invalid_argument'
   };
   [~, ~, ~, before] = velmora_read(tt, 'short_scalar');
   for k = 1:rows(refused)
     [call, id] = refused{k, :};
-    check_equal(sprintf('refused value (case %d)', k), caught(call), id);
+    [got, message] = caught(call);
+    check_equal(sprintf('refused (case %d: %s)', k, func2str(call)), got, id);
+    s = velmora_last_error();
+    check(sprintf('and its stack is the last error (case %d: %s)', k, message), ...
+          ~isempty(s) && ~isempty(strfind(message, s(1).desc)));
   end
   [~, ~, ~, after] = velmora_read(tt, 'short_scalar');
   check_equal('a refused list writes nothing', after, before);
+  check('no property was written under an empty name', isempty(velmora(int16(40), db, char(zeros(1, 0))).value));
+
+  % The functions' own refusals: the function's name first, what was given, the caller's inputs.
+  messages = {
+    @() velmora_status(),                      'velmora_status: 1 input expected, 0 given'
+    @() velmora_read(tt, 'a', 'b', 'c'),       'velmora_read: 2 or 3 inputs expected, 4 given'
+    @() velmora_read(tt, ['sh'; 'or']),        'velmora_read: the attribute name must be a char row, not a 2-by-2 char'
+    @() velmora_black_box(tt, 2 + 1i),         'velmora_black_box: the count must be a real number, not a complex 1-by-1 double'
+    @() velmora_set_timeout(tt, 0),            'velmora_set_timeout: the time-out must be 1 ms or more, not 0'
+  };
+  for k = 1:rows(messages)
+    [~, message] = caught(messages{k, 1});
+    check_equal(sprintf('message of a refusal (case %d)', k), message, messages{k, 2});
+  end
 
   % ---- errors by identifier, with the device, the attribute or command and the device's words ------
-  nowhere = 'tango://127.0.0.1:1/nothing/here/1#dbase=no';
   errors = {
     % call                                                  identifier                          message has
     @() velmora_read(tt, 'no_such_attribute'),              'velmora:API_AttrNotFound',         {tt, 'attribute no_such_attribute', 'is not a valid'}
     @() velmora_read(db, 'throw_exception'),                'velmora:exception_test',           {db, 'throw_exception', 'here is the exception you requested'}
     @() velmora_command(tt, 'NoSuchCommand'),               'velmora:command_not_found',        {tt, 'command NoSuchCommand', 'is not a valid'}
     @() velmora_write(fix, 'refused_w', 1),                 'velmora:VELMORA_Refused',          {fix, 'refused_w', 'writes refused on purpose'}
-    @() velmora_status(nowhere),                            ['velmora:' error_id_of(nowhere)],  {nowhere}
+    @() velmora_status(nowhere),                            'velmora:API_CantConnectToDevice',  {nowhere}
     @() velmora_status('no/such/device'),                   'velmora:DB_DeviceNotDefined',      {'no/such/device'}
     @() velmora_black_box(tt, 0),                           'velmora:API_BlackBoxArgument',     {tt}
-    @() velmora_set_source(tt, 'somewhere'),                'velmora:invalid_argin_specified',  {tt, 'invalid source specified'}
+    @() velmora_set_source(tt, 'somewhere'),                'velmora:invalid_argument',         {tt, 'invalid source specified'}
   };
   for k = 1:rows(errors)
     [call, id, parts] = errors{k, :};
@@ -145,37 +233,83 @@ function test_named()
     check(sprintf('error message names what failed (case %d: %s)', k, message), ...
           all(cellfun(@(p) ~isempty(strfind(message, p)), parts)));
   end
+
+  % ---- the last error: whichever came last, the engine's failure or the functions' refusal ----------
   caught(@() velmora_read(tt, 'no_such_attribute'));
   s = velmora_last_error();
-  check_equal('the whole stack of the last failure', {s.reason}, {'API_AttrNotFound'});
+  check_equal('the stack of an engine failure', {s.reason}, {'API_AttrNotFound'});
   check_equal('its fields as tag 1 gives them', fieldnames(s)', {'reason', 'desc', 'origin', 'severity', 'severity_str'});
-  [~, message] = caught(@() velmora_command(tt, 'DevShort', 1.5));
+  [~, message] = caught(@() velmora_status(['ab'; 'cd']));
   s = velmora_last_error();
-  check_equal('a refusal of the functions is the last error, not the failure before it', ...
-              {s.reason, s.desc, s.origin}, {'invalid_value', message, 'velmora_command'});
+  check_equal('a refusal after it is the last error', {s.reason, s.desc, s.origin, s.severity, s.severity_str}, ...
+              {'invalid_argument', message, 'velmora_status', 1, 'Error'});
+  velmora(int16(5), tt, 'no_such_attribute');
+  check_equal('a failed call of the tag protocol does not change it', velmora_last_error().reason, 'invalid_argument');
+  caught(@() velmora_command(tt, 'DevShort', 1.5));
+  s = velmora_last_error();
+  check_equal('an engine failure after a refusal is the last error', s(1).reason, 'invalid value');
+  caught(@() velmora_read(tt, 'x', 'seconds'));
+  velmora_status(tt);
+  check_equal('a call that succeeds after a refusal leaves no error', size(velmora_last_error()), [1 0]);
+  caught(@() velmora_read(tt, 'no_such_attribute'));
+  velmora_read(tt, {'no_such_attribute'});
+  check_equal('so does one after a failure (items that fail included)', size(velmora_last_error()), [1 0]);
 
-  % The identifier of a CORBA system exception is its minor code, whole.
-  ids = {
-    % reason                 description                                                       identifier
-    'API_CorbaException',    'TRANSIENT CORBA system exception: TRANSIENT_CallTimedout',      'TRANSIENT_CallTimedout'
-    'API_CorbaException',    'BAD_PARAM CORBA system exception: BAD_PARAM_IndexOutOfRange',   'BAD_PARAM_IndexOutOfRange'
-    'API_CorbaException',    'OBJECT_NOT_EXIST CORBA system exception: OBJECT_NOT_EXIST_NoMatch', 'OBJECT_NOT_EXIST_NoMatch'
-    'API_CorbaException',    'no minor code',                                                  'API_CorbaException'
-    'com. error',            '',                                                               'com_error'
-    '3 failures',            '',                                                               'E3_failures'
-  };
+  % ---- MATLAB strings: the conversion, with a stand-in for the string class ------------------------
   addpath(fullfile(mdir, 'private'));
-  for k = 1:rows(ids)
-    check_equal(sprintf('identifier of %s / %s', ids{k, 1}, ids{k, 2}), ...
-                error_id(struct('reason', ids{k, 1}, 'desc', ids{k, 2})), ids{k, 3});
+  is_string = @(x) isa(x, 'standin_string');
+  strings = {
+    % given                                                       converted
+    standin_string('sys/tg_test/1'),                              'sys/tg_test/1'
+    standin_string({'a', 'b'; 'c', 'd'}),                         {'a', 'b'; 'c', 'd'}
+    standin_string(cell(1, 0)),                                   cell(1, 0)
+    {standin_string('a'), 'b', 3},                                {'a', 'b', 3}
+    {{standin_string('deep')}},                                   {{'deep'}}
+    struct('lvalue', 1, 'svalue', standin_string({'x', 'y'})),    struct('lvalue', 1, 'svalue', {{'x', 'y'}})
+    struct('unit', {standin_string('mm'), 'cm'}),                 struct('unit', {'mm', 'cm'})
+    'already text',                                               'already text'
+    {'a', 'b'},                                                   {'a', 'b'}
+    int16(5),                                                     int16(5)
+  };
+  for k = 1:rows(strings)
+    check_equal(sprintf('string conversion (case %d)', k), plain(strings{k, 1}, is_string), strings{k, 2});
   end
+  s = standin_string('sys/tg_test/1');
+  check('without a string class in the host, nothing is converted', isa(plain(s), 'standin_string'));
   rmpath(fullfile(mdir, 'private'));
+
+  % ---- the engine keeps each device's own types: one name, two devices, two types ------------------
+  % The fixture's double_scalar is a DevLong and its DevDouble command takes a DevString.
+  if any(strcmpi(velmora_attributes(fix), 'double_scalar'))
+    for round = 1:2
+      velmora_write(tt, 'double_scalar', 2.5);
+      check_equal(sprintf('2.5 to TangoTest''s DevDouble (round %d)', round), caught(@() velmora_write(tt, 'double_scalar', 2.5)), '');
+      check_equal(sprintf('2.5 refused by the fixture''s DevLong (round %d)', round), ...
+                  caught(@() velmora_write(fix, 'double_scalar', 2.5)), 'velmora:invalid_value');
+      velmora_write(fix, 'double_scalar', 3);
+      [~, ~, ~, w] = velmora_read(fix, 'double_scalar');
+      check_equal(sprintf('3 written as the fixture''s DevLong (round %d)', round), w, int32(3));
+    end
+  else
+    fprintf('  skipped: the fixture has no double_scalar attribute of its own type\n');
+  end
+  fixture_commands = velmora_commands(fix);
+  if any(strcmp({fixture_commands.cmd_name}, 'DevDouble'))
+    check_equal('TangoTest''s DevDouble takes a double', velmora_command(tt, 'DevDouble', 2.5), 2.5);
+    check_equal('the fixture''s takes a text', caught(@() velmora_command(fix, 'DevDouble', 'text')), '');
+    check_equal('and refuses a double', caught(@() velmora_command(fix, 'DevDouble', 2.5)), 'velmora:invalid_argument');
+    check_equal('TangoTest''s still refuses a text', caught(@() velmora_command(tt, 'DevDouble', 'text')), 'velmora:invalid_argument');
+  else
+    fprintf('  skipped: the fixture has no DevDouble command of its own type\n');
+  end
 
   % ---- the other functions once each ---------------------------------------------------------------
   velmora_open(tt);
   check_equal('velmora_attributes as tag 25', velmora_attributes(tt), velmora(int16(25), tt));
   list = velmora_commands(tt);
-  check_equal('velmora_commands as tag 18', list, velmora(int16(18), tt));
+  tag = velmora(int16(18), tt);
+  check_equal('velmora_commands as tag 18', {list.cmd_name}, {tag.cmd_name});
+  check_equal('with the engine''s types', list(strcmp({list.cmd_name}, 'DevLong64')).in_type, '1-by-1 int64');
   check_equal('velmora_command_info as tag 19', velmora_command_info(tt, 'DevLong'), velmora(int16(19), tt, 'DevLong'));
   c = velmora_attribute_config(tt, 'double_scalar');
   check_equal('velmora_attribute_config of one name', c.name, 'double_scalar');
@@ -189,13 +323,18 @@ function test_named()
   check_equal('velmora_admin_name', velmora_admin_name(tt), velmora(int16(14), tt));
   check_equal('velmora_black_box of 2', size(velmora_black_box(tt, 2)), [1 2]);
   check_equal('velmora_idl_version', velmora_idl_version(tt), velmora(int16(36), tt));
-  velmora_set_timeout(tt, 2500);
-  check_equal('velmora_timeout', velmora_timeout(tt), 2500);
-  velmora_set_source(tt, 'device');
+  theirs = velmora(int16(21), tt);
+  velmora_set_timeout(tt, 2500.7);
+  check_equal('velmora_timeout, truncated', velmora_timeout(tt), 2500);
+  check_equal('the tag protocol''s time-out is its own', velmora(int16(21), tt), theirs);
+  velmora_set_source(tt, 'DEVICE');
   [name, code] = velmora_source(tt);
   check_equal('velmora_source', {name, code}, {'Device', 0});
   velmora_close(tt);
   check_equal('velmora_close forgets the settings', velmora_timeout(tt), 3000);
+  velmora_set_timeout(fix, 2000);
+  velmora_close('*');
+  check_equal('velmora_close(''*'') closes every device', velmora_timeout(fix), 3000);
   velmora_poll_attribute(tt, 'double_scalar', 200);
   velmora_poll_command(tt, 'Status', 200);
   stop = onCleanup(@() stop_polling(tt));
@@ -207,28 +346,39 @@ function test_named()
   check('velmora_polling_status', any(strcmp({ps.ob}, 'Polled attribute name = double_scalar')) && ...
         any(strcmp({ps.ob}, 'Polled command name = Status')));
   pause(0.8);
-  check_equal('velmora_attribute_history', size(velmora_attribute_history(tt, 'double_scalar', 2)), [1 2]);
-  check_equal('velmora_command_history', size(velmora_command_history(tt, 'Status', 2)), [1 2]);
+  h = velmora_attribute_history(tt, 'double_scalar', 2);
+  check_equal('velmora_attribute_history: entries shaped as values read', {size(h), fieldnames(h)'}, ...
+              {[1 2], {'time', 'value', 'quality', 'error'}});
+  check('each with its value, quality, date number and no error', all(arrayfun(@(e) isa(e.value, 'double') && ...
+        isscalar(e.value) && strcmp(e.quality, 'VALID') && isempty(e.error), h)) && h(1).time <= h(2).time);
+  hp = velmora_attribute_history(tt, 'double_scalar', 2, 'posix');
+  check('its times as seconds since 1970', all(abs([hp.time] - time()) < 3600));
+  h = velmora_command_history(tt, 'Status', 2);
+  check_equal('velmora_command_history', {size(h), fieldnames(h)', class(h(1).value)}, ...
+              {[1 2], {'time', 'value', 'error'}, 'char'});
+  check_equal('a history that is not polled', caught(@() velmora_command_history(tt, 'DevVoid', 2)), 'velmora:API_CmdNotPolled');
   velmora_stop_poll_attribute(tt, 'double_scalar');
   velmora_stop_poll_command(tt, 'Status');
   check('stopped', ~velmora_is_attribute_polled(tt, 'double_scalar') && ~velmora_is_command_polled(tt, 'Status'));
   clear stop
   velmora_put_property(db, 'velmora_named_a', {'1', 'two'});
-  velmora_put_properties(db, struct('name', 'velmora_named_b', 'value', {{'x'}}));
+  velmora_put_properties(db, struct('name', 'velmora_named_b', 'value', 'x'));
   check_equal('velmora_property', velmora_property(db, 'velmora_named_a'), {'1', 'two'});
-  p = velmora_properties(db, {'velmora_named_a', 'velmora_named_b'});
-  check_equal('velmora_properties', {p.value}, {{'1', 'two'}, {'x'}});
+  p = velmora_properties(db, {'velmora_named_a', 'VELMORA_NAMED_B'});
+  check_equal('velmora_properties', {p.name; p.value}, {'velmora_named_a', 'VELMORA_NAMED_B'; {'1', 'two'}, {'x'}});
   velmora_put_property(db, 'velmora_named_a', {});
   check_equal('{} leaves a property without values', velmora_property(db, 'velmora_named_a'), cell(1, 0));
   check_equal('an empty list of names asks nothing', size(velmora_properties(db, {})), [1 0]);
   velmora_delete_property(db, 'velmora_named_a');
-  velmora_delete_properties(db, {'velmora_named_b'});
-  check_equal('deleted: no values', velmora_property(db, 'velmora_named_a'), cell(1, 0));
+  velmora_delete_properties(db, 'velmora_named_b');
+  p = velmora_properties(db, 'velmora_named_b');
+  check_equal('a missing property: the same empty value from each function', ...
+              {velmora_property(db, 'velmora_named_a'), p.value}, {cell(1, 0), cell(1, 0)});
   v = velmora_version();
   check_equal('velmora_version', {v.gateway, v.interface}, {'1.1.0', '2.1.1'});
   c = velmora_attribute_config(db, 'double_scalar');
   velmora_set_attribute_config(db, c);
-  check_ok('velmora_set_attribute_config takes what velmora_attribute_config gave');
+  check_equal('velmora_set_attribute_config takes what velmora_attribute_config gave', size(velmora_last_error()), [1 0]);
 end
 
 function [id, message] = caught(call)
@@ -241,13 +391,6 @@ function [id, message] = caught(call)
     id = err.identifier;
     message = err.message;
   end
-end
-
-function id = error_id_of(device)
-  % The identifier a device that cannot be reached gives: the reason of the innermost entry.
-  velmora(int16(9), device);
-  s = velmora(int16(1));
-  id = regexprep(s(1).reason, '[^A-Za-z0-9_]+', '_');
 end
 
 function stop_polling(dev)
