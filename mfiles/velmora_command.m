@@ -12,6 +12,11 @@ function out = velmora_command(device, command, arg, varargin)
   %   that takes one. Results come back in the type's class (see VELMORA_READ). Names match in any
   %   letter case.
   %
+  %   R = VELMORA_COMMAND({D1, D2, ...}, CMD, ARG) runs the command on every device at once (every
+  %   request sent before any answer is waited for): R is a 1-by-n struct with the fields device,
+  %   name, value (the result, [] for none) and error ('' or why that device did not run it), in the
+  %   order of the names. Without an output, the first device's failure is raised when one failed.
+  %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
@@ -32,6 +37,15 @@ function out = velmora_command(device, command, arg, varargin)
     return;
   end
   check_count(n, 2, 3);
+  if ~ischar(device), device = plain(device); end
+  if iscell(device)
+    % Every device at once: one entry per device, with its result or its error.
+    args = {text_list(device, 'the device names'), name_arg(command, 'the command name')};
+    if n == 3, args{end+1} = plain(arg); end
+    out = velmora_engine(int16(217), args{:});
+    if nargout == 0, raise_first(out); end
+    return;
+  end
   device = name_arg(device, 'the device name');
   command = name_arg(command, 'the command name');
   if n == 2

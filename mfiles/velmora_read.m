@@ -16,6 +16,10 @@ function [v, q, t, w] = velmora_read(devices, attributes, varargin)
   %   R = VELMORA_READ({D1, D2, ...}, ATTR) reads one attribute of several devices. R is a 1-by-n struct
   %   with the fields device, name, value, quality, time and error: error is '' for an item that was
   %   read and '<id>: <text>' otherwise, so that one item that fails does not hide the others.
+  %   Several devices are asked at once: every request is sent before any answer is waited for, so
+  %   that N devices cost the slowest of them, and one that does not answer costs its own time-out
+  %   while the others keep their values. R = VELMORA_READ({D1, ...}, {A1, ...}) reads the same
+  %   attributes of every device: R(j, k) is attribute j of device k.
   %
   %   ... = VELMORA_READ(..., 'posix') gives the times as seconds since 1970 (UTC, to the device's
   %   microsecond); 'datetime' as datetime values in UTC (MATLAB only: refused in Octave with
@@ -48,10 +52,9 @@ function [v, q, t, w] = velmora_read(devices, attributes, varargin)
   [option, as_datetime] = times_option(varargin{:});
   if ~ischar(devices), devices = plain(devices); end
   if ~ischar(attributes), attributes = plain(attributes); end
-  if iscell(attributes)
-    if iscell(devices)
-      refuse('invalid_argument', 'several devices, or several attributes of one, not both');
-    end
+  if iscell(attributes) && iscell(devices)
+    v = velmora_engine(int16(202), text_list(devices, 'the device names'), text_list(attributes, 'the attribute names'), option{:});
+  elseif iscell(attributes)
     v = velmora_engine(int16(201), name_arg(devices, 'the device name'), text_list(attributes, 'the attribute names'), option{:});
   elseif iscell(devices)
     v = velmora_engine(int16(202), text_list(devices, 'the device names'), name_arg(attributes, 'the attribute name'), option{:});

@@ -1,4 +1,4 @@
-function velmora_write(device, attributes, values, varargin)
+function r = velmora_write(device, attributes, values, varargin)
   %VELMORA_WRITE  Write attributes of a Tango device.
   %   VELMORA_WRITE(DEV, ATTR, VALUE) writes VALUE to attribute ATTR of device DEV, converted to the
   %   attribute's type and format: a scalar 1-by-1, a spectrum a row or a column, an image a
@@ -12,6 +12,13 @@ function velmora_write(device, attributes, values, varargin)
   %   VELMORA_WRITE(DEV, {A1, A2, ...}, {V1, V2, ...}) writes several attributes in one call. Every
   %   value is converted first: when one is refused, none is written. A value the device itself
   %   refuses fails the call, but Tango devices still write the others they accept.
+  %
+  %   R = VELMORA_WRITE({D1, D2, ...}, ATTR, VALUE) writes VALUE (or, with a cell of as many values as
+  %   devices, each its own) to attribute ATTR of every device at once: every request is sent before
+  %   any answer is waited for, so that N devices cost the slowest of them and one that does not
+  %   answer its own time-out. R is a 1-by-n struct with the fields device, name and error ('' or why
+  %   that device was not written), in the order of the names. Without an output, the first device's
+  %   failure is raised when one failed.
   %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
@@ -29,6 +36,12 @@ function velmora_write(device, attributes, values, varargin)
     return;
   end
   check_count(nargin, 3, 3);
+  if ~ischar(device), device = plain(device); end
+  if iscell(device)
+    r = velmora_engine(int16(216), text_list(device, 'the device names'), name_arg(attributes, 'the attribute name'), plain(values));
+    if nargout == 0, raise_first(r); end
+    return;
+  end
   device = name_arg(device, 'the device name');
   if ~ischar(attributes), attributes = plain(attributes); end
   values = plain(values);
