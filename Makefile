@@ -1,24 +1,39 @@
 # Thin wrapper over CMake and the project's scripts.
 BUILD ?= build
-JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 4 ] && n=4; echo $$n)
+# Every core by default; on a shared machine say how many: make build JOBS=4
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+# The generator of a new build folder (one already configured keeps its own). With GENERATOR=Ninja
+# (Debian's ninja-build) the unit tests compile alongside the gateway's sources rather than after them.
+GENERATOR ?=
+configure = cmake -S . -B $(1) $(if $(GENERATOR),$(if $(wildcard $(1)/CMakeCache.txt),,-G "$(GENERATOR)"))
 
 # The tests on our host and the fuzz target again, built by clang with ASan, UBSan and LSan.
 SANITIZE_BUILD ?= $(BUILD)/sanitize
+# The gateway's sources with more warnings, as errors, each compiled on its own includes.
+STRICT_BUILD ?= $(BUILD)/strict
 
-.PHONY: all build sanitize deps test demo bench fuzz package clean
+.PHONY: all build sanitize strict deps test demo bench fuzz package clean
 
 all: build
 
 deps:
 	@bash scripts/setup
 
+# Configuring again is cheap and gives the same flags (CMakeLists.txt says why that needs care), so a
+# second build in an unchanged tree compiles nothing.
 build:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@$(call configure,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -DIN=$(BUILD)/compile_commands.json -DOUT=compile_commands.json -P cmake/CompileCommands.cmake
 	@cmake --build $(BUILD) -j $(JOBS)
 
 sanitize:
-	@CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON >/dev/null
+	@CC=clang CXX=clang++ $(call configure,$(SANITIZE_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+strict:
+	@$(call configure,$(STRICT_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_STRICT=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
+	@cmake --build $(STRICT_BUILD) -j $(JOBS) --target strict
 
 test: deps build sanitize
 	@bash scripts/run-tests $(BUILD) $(SANITIZE_BUILD)

@@ -1,0 +1,52 @@
+# A configure that finds a cache must give every object the flags the first one gave: `make build`
+# configures each time, and a flag that moves rebuilds the whole tree.
+# cmake -DSOURCE=<tree> -DBINARY=<scratch folder> [-DCXX=<compiler>] -P cmake/CheckReconfigure.cmake
+if(NOT SOURCE OR NOT BINARY)
+  message(FATAL_ERROR "usage: cmake -DSOURCE=<tree> -DBINARY=<scratch folder> -P ${CMAKE_CURRENT_LIST_FILE}")
+endif()
+file(REMOVE_RECURSE "${BINARY}")
+
+function(configure)
+  set(args -S "${SOURCE}" -B "${BINARY}" -G "Unix Makefiles")
+  if(CXX)
+    list(APPEND args "-DCMAKE_CXX_COMPILER=${CXX}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} ${args} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "configuring ${SOURCE} in ${BINARY} failed:\n${err}")
+  endif()
+endfunction()
+
+# Each target's flags.make holds its defines, include folders and options.
+function(read_flags prefix)
+  file(GLOB_RECURSE files RELATIVE "${BINARY}" "${BINARY}/*flags.make")
+  set(${prefix}_files ${files} PARENT_SCOPE)
+  foreach(f IN LISTS files)
+    file(READ "${BINARY}/${f}" text)
+    set(${prefix}_${f} "${text}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
+configure()
+read_flags(first)
+if(NOT first_files)
+  message(FATAL_ERROR "no flags.make under ${BINARY}")
+endif()
+configure()
+read_flags(again)
+
+set(changed "")
+foreach(f IN LISTS first_files)
+  if(NOT "${first_${f}}" STREQUAL "${again_${f}}")
+    list(APPEND changed ${f})
+  endif()
+endforeach()
+if(changed)
+  list(GET changed 0 one)
+  string(JOIN ", " list ${changed})
+  message(FATAL_ERROR "configuring again changed the flags of ${list}; ${one} was\n${first_${one}}\n"
+                      "and is now\n${again_${one}}")
+endif()
+list(LENGTH first_files n)
+message(STATUS "configuring again left the flags of all ${n} targets as they were")
+file(REMOVE_RECURSE "${BINARY}")
