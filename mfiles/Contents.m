@@ -61,6 +61,13 @@
 %   velmora_delete_property       - Delete one property of a Tango device
 %   velmora_delete_properties     - Delete properties of a Tango device
 %
+% Events
+%   velmora_subscribe             - Subscribe to events of an attribute of a Tango device
+%   velmora_events                - Events of a subscription that have arrived
+%   velmora_wait                  - Wait for events of a subscription
+%   velmora_unsubscribe           - End a subscription to events
+%   velmora_subscriptions         - The subscriptions to events that are open
+%
 % Errors and versions
 %   velmora_last_error            - Error stack of the last failure of a velmora_ function
 %   velmora_version               - Versions of the gateway and of its Tango interface

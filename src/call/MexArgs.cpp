@@ -44,8 +44,10 @@ bool MexArgs::is_string(int pos, Refusal& why) const {
     why = Refusal("internal error", "invalid argument position specified", "MexArgs::is_string");
     return false;
   }
-  if (mxIsChar(prhs_[pos])) return true;
-  why = Refusal("invalid argument specified", argument(pos) + " must be a string", "MexArgs::is_string");
+  if (mxIsChar(prhs_[pos]) && (!names_in_rows_ || mxGetM(prhs_[pos]) <= 1)) return true;
+  why = Refusal("invalid argument specified",
+                argument(pos) + (mxIsChar(prhs_[pos]) ? " must be one row of characters, not a char matrix" : " must be a string"),
+                "MexArgs::is_string");
   return false;
 }
 

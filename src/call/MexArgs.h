@@ -23,6 +23,9 @@ class MexArgs {
   static MexArgs& current();
 
   void set(int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs);
+  // Whether a name must be a char row (the engine's calls for the named functions): a char matrix
+  // would otherwise be read column by column, as one text of all its characters.
+  void set_names_in_rows(bool rows) { names_in_rows_ = rows; }
 
   int nlhs() const { return nlhs_; }
   mxArray** plhs() const { return plhs_; }
@@ -55,6 +58,7 @@ class MexArgs {
   mxArray** plhs_ = nullptr;
   int nrhs_ = 0;
   const mxArray** prhs_ = nullptr;
+  bool names_in_rows_ = false;
 };
 
 #endif

@@ -164,7 +164,8 @@ bool holds(double x, To& out) {
 // Why `x` is refused as a value of `class_name`.
 std::string not_held(double x, const char* class_name) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.15g", x);
+  if (std::isnan(x)) std::snprintf(text, sizeof text, "NaN");
+  else std::snprintf(text, sizeof text, "%.15g", x);
   return std::string(text) + (std::strcmp(class_name, "logical") == 0 ? " is not a logical value (0 or 1)"
                                                                        : " does not fit in " + std::string(class_name));
 }
@@ -368,7 +369,26 @@ bool engine_argin(const Refuser& r, const mxArray* value, Tango::DeviceData& arg
     argin << seq.release();
     return true;
   } else if constexpr (T::kKind == Kind::kCompound) {
-    return encode_compound<T>(r, value, argin);
+    // The number part as the engine takes numbers (doubles the type holds), the texts as they are.
+    using Numbers = typename T::Numbers;
+    const std::string field = T::kNumberField;
+    if (!InputShape::is_scalar(value, mxSTRUCT_CLASS)) return r.invalid(T::kStructExpected);
+    const mxArray* numbers = mxGetField(value, 0, T::kNumberField);
+    if (numbers == nullptr) return r.invalid("struct should contain a field named '" + field + "'");
+    const mxArray* strings = mxGetField(value, 0, "svalue");
+    if (strings == nullptr) return r.invalid("struct should contain a field named 'svalue'");
+    auto seq = std::make_unique<typename T::Sequence>();
+    if (!numbers_into<typename Numbers::Element, typename MatlabElement<Numbers::kClass>::type>(
+            r, numbers, Shape::kLine, Numbers::kClass, Numbers::kClassName, rows, cols, [&](size_t n) {
+              T::numbers(*seq).length(static_cast<CORBA::ULong>(n));
+              return T::numbers(*seq).get_buffer();
+            }))
+      return false;
+    auto texts = texts_of(r, strings, Shape::kLine, rows, cols);
+    if (!texts) return false;
+    seq->svalue = *texts;
+    argin << seq.release();
+    return true;
   } else if constexpr (T::kKind == Kind::kEncoded) {
     std::string format;
     std::vector<unsigned char> data;

@@ -94,8 +94,9 @@ int dispatch(const Call& call) {
 // What the object named at position 2 is for a tag (after the device at 1), for the messages.
 const char* object_kind(int tag) {
   switch (tag) {
-    case 4: case 19: case 24: case 28: case 30: case 32: case 34: case 205: return "command";
-    case 5: case 7: case 26: case 29: case 31: case 33: case 35: case 200: case 203: return "attribute";
+    case 4: case 19: case 24: case 28: case 30: case 32: case 34: case 205: case 210: return "command";
+    case 5: case 7: case 26: case 29: case 31: case 33: case 35: case 200: case 203: case 209: case 211: return "attribute";
+    case 206: case 207: return "pipe";
     case 40: case 41: case 42: return "property";
     default: return nullptr;
   }
@@ -182,6 +183,7 @@ void MexFile::exec(int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs) {
   // Handlers catch what the Tango library throws; this is the last line for anything else (a
   // std::bad_alloc from a string, say), so that no C++ exception ever reaches the host.
   const Call call = call_of(tag);
+  args.set_names_in_rows(call.raises);
   int status = kNoError;
   try {
     status = dispatch(call);

@@ -41,8 +41,9 @@ class CommandHistory : public Tango::DeviceProxy {
         const long i = static_cast<long>(span.start) - j;
         if (i < 0 || i >= static_cast<long>(n)) invalid_record();
         Tango::DevErrorList_var errors = new Tango::DevErrorList(record->errors[k]);
-        (*entries)[i].failed(true);
-        (*entries)[i].errors(errors);
+        Tango::DeviceDataHistory& entry = (*entries)[static_cast<size_t>(i)];
+        entry.failed(true);
+        entry.errors(errors);
       }
     }
     return entries.release();

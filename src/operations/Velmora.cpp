@@ -19,11 +19,15 @@ void Velmora::cleanup() {
   DataAdapter::cleanup();
   DevRepository::cleanup();
   // With every device gone, the client library ends too: its ORB and threads would otherwise outlive
-  // `clear velmora` and the host's exit. The next call after a clear starts it again.
-  try {
-    Tango::ApiUtil::cleanup();
-  } catch (...) {
-    // Nothing is left to report to: the gateway is going away.
+  // `clear velmora` and the host's exit. The next call after a clear starts it again. The library is
+  // the process's, shared with the other MEX file of ours when that one is loaded: then that one
+  // ends it when it goes.
+  if (platform::alone()) {
+    try {
+      Tango::ApiUtil::cleanup();
+    } catch (...) {
+      // Nothing is left to report to: the gateway is going away.
+    }
   }
   delete instance_;
   instance_ = nullptr;

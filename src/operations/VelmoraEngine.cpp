@@ -173,7 +173,8 @@ std::string error_of(Kept& kept) {
 // The 1-by-n cell of texts at `pos`, refused as `what`.
 bool read_names(HandlerFrame& frame, int pos, const char* what, std::vector<std::string>& names) {
   const mxArray* list = frame.read_row(pos, mxCELL_CLASS, what);
-  return list != nullptr && frame.read_texts(list, InputTexts::Cells::kTexts, names);
+  // Names are one row each: a char matrix would be read as one text of all its characters.
+  return list != nullptr && frame.read_texts(list, InputTexts::Cells::kNames, names);
 }
 
 }  // namespace

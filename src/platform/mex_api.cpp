@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+
+#include <dlfcn.h>
+#include <link.h>
 
 namespace platform {
 
@@ -111,6 +115,31 @@ void before_output(mxArray* array) {
 extern "C" bool utIsInterruptPending(void);
 namespace platform {
 #endif
+
+namespace {
+
+// Counts the loaded objects named as the gateway's MEX files (velmora.mex, velmora_engine.mexa64...)
+// other than the one at `self`.
+int count_others(struct dl_phdr_info* info, size_t, void* data) {
+  auto* seen = static_cast<std::pair<ElfW(Addr), int>*>(data);
+  if (info->dlpi_name == nullptr || info->dlpi_addr == seen->first) return 0;
+  const std::string path(info->dlpi_name);
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  const bool ours = (name == "velmora.mex" || name == "velmora_engine.mex" || name == "velmora.mexa64" ||
+                     name == "velmora_engine.mexa64");
+  if (ours) ++seen->second;
+  return 0;
+}
+
+}  // namespace
+
+bool alone() {
+  Dl_info self;
+  if (dladdr(reinterpret_cast<void*>(&count_others), &self) == 0) return true;
+  std::pair<ElfW(Addr), int> seen(reinterpret_cast<ElfW(Addr)>(self.dli_fbase), 0);
+  dl_iterate_phdr(count_others, &seen);
+  return seen.second == 0;
+}
 
 bool interrupted() {
 #if defined(VELMORA_HOST_OCTAVE)

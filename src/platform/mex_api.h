@@ -27,6 +27,10 @@ mxArray* make_logical(mxArray* array);
 void begin_call(int nrhs, const mxArray** prhs);
 void before_output(mxArray* array);
 
+// Whether this MEX file is the only one of the gateway's (velmora, its engine) loaded in the process:
+// both use the one Tango client library, which only the last of them may end.
+bool alone();
+
 // Whether the user has asked to interrupt (Ctrl-C) what runs now: a call that waits ends its wait.
 bool interrupted();
 

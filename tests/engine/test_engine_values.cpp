@@ -108,7 +108,7 @@ TEST_F(Engine, ValuesTheTypeCannotHoldAreRefused) {
       {Tango::DEV_SHORT, d(2.5), "invalid value", "2.5 does not fit in int16"},
       {Tango::DEV_SHORT, d(32768), "invalid value", "32768 does not fit in int16"},
       {Tango::DEV_USHORT, d(-1), "invalid value", "-1 does not fit in uint16"},
-      {Tango::DEV_LONG, d(std::nan("")), "invalid value", "nan does not fit in int32"},
+      {Tango::DEV_LONG, d(std::nan("")), "invalid value", "NaN does not fit in int32"},
       {Tango::DEV_LONG64, d(std::ldexp(1.0, 63)), "invalid value", "9.22337203685478e+18 does not fit in int64"},
       {Tango::DEV_ULONG64, d(std::ldexp(1.0, 64)), "invalid value", "1.84467440737096e+19 does not fit in uint64"},
       {Tango::DEV_FLOAT, d(1e300), "invalid value", "1e+300 does not fit in single"},

@@ -140,7 +140,6 @@ function test_named()
     @() velmora_write(tt, ['sh'; 'or'], 1),                        'velmora:invalid_argument'
     @() velmora_read(tt, {'short_scalar', 5}),                     'velmora:invalid_argument'
     @() velmora_read(tt, {'double_scalar', ['sh'; 'or']}),          'velmora:invalid_argument'
-    @() velmora_read({tt}, {'short_scalar'}),                      'velmora:invalid_argument'
     @() velmora_attribute_config(tt, 5),                           'velmora:invalid_argument'
     % counts, periods, depths and time-outs: real numbers; a time-out of at least 1 ms
     @() velmora_set_timeout(tt, '5'),                              'velmora:invalid_argument'

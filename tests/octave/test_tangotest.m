@@ -8,9 +8,6 @@ function test_tangotest()
   here = fileparts(mfilename('fullpath'));
   addpath(fullfile(here, '..', '..', 'mfiles'));
   tt = getenv('VELMORA_TT_NODB');
-  % Devices opened afresh: the suite's `clear velmora` ends the Tango library's ORB under the
-  % engine's open devices, whose next call then fails once (BAD_INV_ORDER_ORBHasShutdown).
-  velmora_close('*');
 
   % The MATLAB class of each Tango type code (PyTango's numbering), for one value and for several.
   classes = containers.Map('KeyType', 'double', 'ValueType', 'any');
@@ -170,7 +167,7 @@ function test_tangotest()
     'DevVarLong64Array',        [-2^40 1],                                 '[-2**40, 1]'
     'DevVarULong64Array',       [0 2^52],                                  '[0, 2**52]'
     'DevVarStringArray',        {'a', 'bc'},                               '["a", "bc"]'
-    'DevVarLongStringArray',    struct('lvalue', int32([1 2]), 'svalue', {{'a', 'b'}}), '[[1, 2], ["a", "b"]]'
+    'DevVarLongStringArray',    struct('lvalue', [1 2], 'svalue', {{'a', 'b'}}), '[[1, 2], ["a", "b"]]'
     'DevVarDoubleStringArray',  struct('dvalue', 0.5, 'svalue', {{'x'}}),  '[[0.5], ["x"]]'
     'DevVoid',                  [],                                        ''
     'DumpExecutionState',       [],                                        ''
