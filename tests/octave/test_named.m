@@ -378,6 +378,18 @@ function test_named()
   c = velmora_attribute_config(db, 'double_scalar');
   velmora_set_attribute_config(db, c);
   check_equal('velmora_set_attribute_config takes what velmora_attribute_config gave', size(velmora_last_error()), [1 0]);
+
+  % The two MEX files share the process's Tango library: clearing one leaves the other's open
+  % devices working, and the last one to go ends the library.
+  tt = getenv('VELMORA_TT_NODB');
+  velmora_read(tt, 'double_scalar');
+  velmora(int16(5), tt, 'double_scalar');
+  clear velmora
+  [id, message] = caught(@() velmora_read(tt, 'double_scalar'));
+  check(sprintf('after clear velmora the functions read on (%s)', message), isempty(id));
+  clear functions
+  r = velmora(int16(5), tt, 'double_scalar');
+  check('after clear functions velmora reads on', isequal(velmora(int16(0)), 0) && isstruct(r));
 end
 
 function [id, message] = caught(call)
