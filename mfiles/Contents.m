@@ -61,6 +61,11 @@
 %   velmora_delete_property       - Delete one property of a Tango device
 %   velmora_delete_properties     - Delete properties of a Tango device
 %
+% Pipes and encoded images
+%   velmora_read_pipe             - Read a pipe of a Tango device
+%   velmora_write_pipe            - Write a pipe of a Tango device
+%   velmora_decode_image          - The image an encoded value holds
+%
 % Events
 %   velmora_subscribe             - Subscribe to events of an attribute of a Tango device
 %   velmora_events                - Events of a subscription that have arrived

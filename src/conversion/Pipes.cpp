@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -182,16 +183,20 @@ std::vector<T> elements(const mxArray* a) {
   return std::vector<T>(data, data + mxGetNumberOfElements(a));
 }
 
-// One number as one element, several as a sequence.
-template <class T>
+// One number as one element, several as a sequence. The blob keeps a sequence it is handed by
+// pointer; one it is handed by reference it only points at, which must then outlive the write.
+template <class Sequence, class T>
 bool put_numbers(Tango::DevicePipeBlob& blob, const mxArray* a) {
-  std::vector<T> v = elements<T>(a);
+  const std::vector<T> v = elements<T>(a);
   if (v.size() == 1) {
     T one = v[0];
     blob << one;
-  } else {
-    blob << v;
+    return true;
   }
+  auto seq = std::make_unique<Sequence>(static_cast<CORBA::ULong>(v.size()));
+  seq->length(static_cast<CORBA::ULong>(v.size()));
+  for (size_t i = 0; i < v.size(); ++i) (*seq)[static_cast<CORBA::ULong>(i)] = v[i];
+  blob << seq.release();
   return true;
 }
 
@@ -199,25 +204,27 @@ bool put(const Refuser& r, Tango::DevicePipeBlob& blob, const std::string& name,
   if (mxIsSparse(a) || mxIsComplex(a)) return r.invalid("element " + name + ": a full real array expected");
   const bool line = mxGetNumberOfDimensions(a) == 2 && (mxGetM(a) == 1 || mxGetN(a) == 1);
   switch (mxGetClassID(a)) {
-    case mxDOUBLE_CLASS: if (line) return put_numbers<double>(blob, a); break;
-    case mxSINGLE_CLASS: if (line) return put_numbers<float>(blob, a); break;
-    case mxINT16_CLASS: if (line) return put_numbers<short>(blob, a); break;
-    case mxINT32_CLASS: if (line) return put_numbers<Tango::DevLong>(blob, a); break;
-    case mxINT64_CLASS: if (line) return put_numbers<Tango::DevLong64>(blob, a); break;
-    case mxUINT8_CLASS: if (line) return put_numbers<Tango::DevUChar>(blob, a); break;
-    case mxUINT16_CLASS: if (line) return put_numbers<Tango::DevUShort>(blob, a); break;
-    case mxUINT32_CLASS: if (line) return put_numbers<Tango::DevULong>(blob, a); break;
-    case mxUINT64_CLASS: if (line) return put_numbers<Tango::DevULong64>(blob, a); break;
+    case mxDOUBLE_CLASS: if (line) return put_numbers<Tango::DevVarDoubleArray, double>(blob, a); break;
+    case mxSINGLE_CLASS: if (line) return put_numbers<Tango::DevVarFloatArray, float>(blob, a); break;
+    case mxINT16_CLASS: if (line) return put_numbers<Tango::DevVarShortArray, short>(blob, a); break;
+    case mxINT32_CLASS: if (line) return put_numbers<Tango::DevVarLongArray, Tango::DevLong>(blob, a); break;
+    case mxINT64_CLASS: if (line) return put_numbers<Tango::DevVarLong64Array, Tango::DevLong64>(blob, a); break;
+    case mxUINT8_CLASS: if (line) return put_numbers<Tango::DevVarUCharArray, Tango::DevUChar>(blob, a); break;
+    case mxUINT16_CLASS: if (line) return put_numbers<Tango::DevVarUShortArray, Tango::DevUShort>(blob, a); break;
+    case mxUINT32_CLASS: if (line) return put_numbers<Tango::DevVarULongArray, Tango::DevULong>(blob, a); break;
+    case mxUINT64_CLASS: if (line) return put_numbers<Tango::DevVarULong64Array, Tango::DevULong64>(blob, a); break;
     case mxLOGICAL_CLASS:
       if (line) {
-        std::vector<Tango::DevBoolean> v;
-        for (mxLogical b : elements<mxLogical>(a)) v.push_back(b != 0);
+        const std::vector<mxLogical> v = elements<mxLogical>(a);
         if (v.size() == 1) {
-          Tango::DevBoolean one = v[0];
+          Tango::DevBoolean one = v[0] != 0;
           blob << one;
-        } else {
-          blob << v;
+          return true;
         }
+        auto seq = std::make_unique<Tango::DevVarBooleanArray>(static_cast<CORBA::ULong>(v.size()));
+        seq->length(static_cast<CORBA::ULong>(v.size()));
+        for (size_t i = 0; i < v.size(); ++i) (*seq)[static_cast<CORBA::ULong>(i)] = v[i] != 0;
+        blob << seq.release();
         return true;
       }
       break;
@@ -228,11 +235,18 @@ bool put(const Refuser& r, Tango::DevicePipeBlob& blob, const std::string& name,
       return true;
     }
     case mxCELL_CLASS: {
-      std::vector<std::string> texts;
-      if (!InputTexts::cells(a, InputTexts::Cells::kTexts, r.origin(), r.why(),
-                             [&](size_t, const std::string& t) { texts.push_back(t); }))
+      for (size_t i = 0; i < mxGetNumberOfElements(a); ++i) {
+        const mxArray* cell = mxGetCell(a, static_cast<mwIndex>(i));
+        if (cell == nullptr || !mxIsChar(cell) || mxGetM(cell) > 1)
+          return r.invalid("element " + name + ": a cell of char rows expected");
+      }
+      auto texts = std::make_unique<Tango::DevVarStringArray>();
+      texts->length(static_cast<CORBA::ULong>(mxGetNumberOfElements(a)));
+      if (!InputTexts::cells(a, InputTexts::Cells::kTexts, r.origin(), r.why(), [&](size_t i, const std::string& t) {
+            (*texts)[static_cast<CORBA::ULong>(i)] = CORBA::string_dup(t.c_str());
+          }))
         return false;
-      blob << texts;
+      blob << texts.release();
       return true;
     }
     case mxSTRUCT_CLASS: {

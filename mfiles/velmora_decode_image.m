@@ -1,0 +1,15 @@
+function image = velmora_decode_image(value)
+  %VELMORA_DECODE_IMAGE  The image an encoded value holds.
+  %   IMAGE = VELMORA_DECODE_IMAGE(E) decodes E, a DevEncoded value as VELMORA_READ gives it (a struct
+  %   with format and data), with the Tango library's own decoder (EncodedAttribute): GRAY8 and
+  %   JPEG_GRAY8 give a uint8 rows-by-columns image, GRAY16 a uint16 one, RGB24 and JPEG_RGB a uint8
+  %   rows-by-columns-by-3 colour image. Another format is refused with velmora:invalid_value.
+  %
+  %   Example:
+  %     image = velmora_decode_image(velmora_read('test/velmora/1', 'gray8_ro'));
+  %     imagesc(image)
+  %
+  %   See also VELMORA_READ.
+  if nargin ~= 1, check_count(nargin, 1, 1); end
+  image = velmora_engine(int16(208), value);
+end
