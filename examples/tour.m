@@ -32,7 +32,23 @@ for k = 1:numel(r)
   end
 end
 s = velmora_read(dev, 'string_spectrum_ro');
-fprintf('string_spectrum_ro: %d texts in a cell row, the first ''%s''\n\n', numel(s), s{1});
+fprintf('string_spectrum_ro: %d texts in a cell row, the first ''%s''\n', numel(s), s{1});
+
+% ---- every Tango type: a float, a boolean, an unsigned, a state; a spectrum and an image written --------
+f = velmora_read(dev, 'float_scalar');
+b = velmora_read(dev, 'boolean_scalar');
+u = velmora_read(dev, 'ulong64_scalar');
+st = velmora_read(dev, 'State');
+fprintf('float_scalar %g (%s), boolean_scalar %d (%s), ulong64_scalar %d (%s), State %s\n', f, class(f), ...
+        b, class(b), u, class(u), st);
+velmora_write(dev, 'float_spectrum', single([0.5 1.5 2.5]));
+fprintf('float_spectrum written and read back: %s (%s)\n', mat2str(velmora_read(dev, 'float_spectrum')), ...
+        class(velmora_read(dev, 'float_spectrum')));
+velmora_write(dev, 'ushort_image', [1 2 3; 4 5 6]);     % doubles, sent as the DevUShort image declared
+img = velmora_read(dev, 'ushort_image');
+fprintf('ushort_image written as 2 rows of 3, read back: %s (%s)\n', mat2str(img), class(img));
+bits = velmora_read(dev, 'Boolean_Spectrum_RO');        % names in any letter case
+fprintf('boolean_spectrum_ro: %d logicals, %d of them true\n\n', numel(bits), nnz(bits));
 
 % ---- commands, with values in the device's types ---------------------------------------------------
 fprintf('State: %s\n', velmora_command(dev, 'State'));
@@ -158,6 +174,39 @@ title(sprintf('%s: polled history of double_scalar', dev), 'interpreter', 'none'
 file = fullfile(plots, 'history.png');
 print(f, device_png, file); close(f);
 fprintf('plot: %s\n', file);
+
+% ---- events: periodic events of a polled attribute for a few seconds, plotted against their times --
+velmora_poll_attribute(dev, 'double_scalar', 100);
+try
+  id = velmora_subscribe(dev, 'double_scalar', 'periodic');
+  ev = [];
+  started = tic;
+  while toc(started) < 4
+    ev = [ev velmora_wait(id, 1, 'posix')];  %#ok<AGROW>
+  end
+  velmora_unsubscribe(id);
+  ok = cellfun('isempty', {ev.error});
+  fprintf('%d periodic events of double_scalar in 4 s (%d with an error)\n', numel(ev), sum(~ok));
+  ev = ev(ok);
+  f = figure('visible', 'off', 'position', [100 100 640 420]);
+  plot([ev.time] - ev(1).time, [ev.value], 'o-');
+  xlabel('seconds after the first event'); ylabel('double_scalar', 'interpreter', 'none');
+  title(sprintf('%s: periodic events of double_scalar', dev), 'interpreter', 'none');
+  file = fullfile(plots, 'events.png');
+  print(f, device_png, file); close(f);
+  fprintf('plot: %s\n', file);
+catch err
+  fprintf('no events here (%s: %s)\n', err.identifier, err.message);
+end
+velmora_stop_poll_attribute(dev, 'double_scalar');
+
+% ---- many devices at once: every request sent before any answer is waited for --------------------
+devices = {dev, getenv('VELMORA_TT_NODB'), getenv('VELMORA_FIX_DB')};
+devices = devices(~cellfun('isempty', devices));
+r = velmora_read(devices, 'State');
+for k = 1:numel(r)
+  fprintf('  %-50s State %s%s\n', r(k).device, r(k).value, r(k).error);
+end
 
 % ---- underneath: the MEX file's command tags --------------------------------------------------------
 r = velmora(int16(5), dev, 'double_scalar');
