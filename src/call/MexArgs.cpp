@@ -115,7 +115,11 @@ int MexArgs::set_output_array(int pos, mxArray* array, int flag) {
     recorded(flag, Refusal("internal error", "invalid argument position specified", "MexArgs::set_output_array"));
     return kError;
   }
-  platform::before_output(array);
+  // An array made as Octave's own value needs a holder to be handed back.
+  if (!platform::before_output(array)) {
+    recorded(flag, Refusal("out of memory", "mxCreateCellMatrix failed", "MexArgs::set_output_array"));
+    return kError;
+  }
   plhs_[pos] = array;
   return kNoError;
 }

@@ -136,19 +136,19 @@ int MexUtils::error_stack() {
   const CORBA::ULong n = error_.errors.length();
   StructBuilder stack(n, lk_stack_fields);
   if (!stack) return kError;
-  platform::set_name(stack.get(), lkTANGO_GERR_STACK);
   for (CORBA::ULong i = 0; i < n; ++i) {
     const Tango::DevError& entry = error_.errors[i];
     // Reporting half an entry would hide which text was lost: one value that cannot be made abandons
     // the whole answer, and the stack stays as it is, as when the struct itself cannot be made.
-    const bool complete = stack.set(i, 0, Arrays::text(entry.reason.in()), "mxCreateString") &&
-                          stack.set(i, 1, Arrays::text(entry.desc.in()), "mxCreateString") &&
-                          stack.set(i, 2, Arrays::text(entry.origin.in()), "mxCreateString") &&
-                          stack.set(i, 3, Arrays::real(static_cast<double>(entry.severity)), "mxCreateDoubleMatrix") &&
-                          stack.set(i, 4, Arrays::text(severity_name(entry.severity)), "mxCreateString");
+    const bool complete = stack.set_text(i, 0, entry.reason.in()) && stack.set_text(i, 1, entry.desc.in()) &&
+                          stack.set_text(i, 2, entry.origin.in()) &&
+                          stack.set_real(i, 3, static_cast<double>(entry.severity)) &&
+                          stack.set_text(i, 4, severity_name(entry.severity));
     if (!complete) return kError;
   }
   ArrayPtr result = stack.release();
+  if (!result) return kError;
+  platform::set_name(result.get(), lkTANGO_GERR_STACK);
   if (MexArgs::current().set_output_array(0, result.get(), 1) != kNoError) return kError;
   result.release();
   return kNoError;

@@ -57,23 +57,23 @@ ArrayPtr numbers_row(const typename T::Sequence& seq) {
 // An m-by-n cell of char rows, text i of `seq` (laid out row by row, n a row) at row i / n, column
 // i % n; null with the refusal made when anything cannot be created.
 ArrayPtr strings_cells(const Refuser& r, const Tango::DevVarStringArray& seq, size_t m, size_t n) {
-  ArrayPtr cells(Arrays::cells(m, n));
+  CellBuilder cells(m, n);
   if (!cells) {
     r.out_of_memory("mxCreateCellArray");
-    return cells;
+    return ArrayPtr();
   }
   for (size_t row = 0; row < m; ++row) {
     for (size_t col = 0; col < n; ++col) {
-      mxArray* text = Arrays::text(seq[static_cast<CORBA::ULong>(row * n + col)].in());
-      if (text == nullptr) {
-        // An empty cell in place of a lost string would pass for data.
-        r.out_of_memory("mxCreateString");
+      // An empty cell in place of a lost string would pass for data.
+      if (!cells.set_text(col * m + row, seq[static_cast<CORBA::ULong>(row * n + col)].in())) {
+        r.out_of_memory(cells.failed_creation());
         return ArrayPtr();
       }
-      mxSetCell(cells.get(), static_cast<mwIndex>(col * m + row), text);
     }
   }
-  return cells;
+  ArrayPtr out = cells.release();
+  if (!out) r.out_of_memory("mxCreateCellArray");
+  return out;
 }
 
 ArrayPtr strings_row(const Refuser& r, const Tango::DevVarStringArray& seq) {
@@ -207,10 +207,12 @@ bool decode_compound(const Refuser& r, long type, Tango::DeviceData& argout, Arr
       return r.out_of_memory(record.failed_creation());
   } else {
     const CORBA::ULong n = reply.first_length();
-    mxArray* numbers = Arrays::unfilled(1, n, Numbers::kClass);
-    if (!record.set(0, 0, numbers, "mxCreateNumericArray")) return r.out_of_memory(record.failed_creation());
-    if (!reply.template read_into<typename Numbers::Sequence>(static_cast<typename Numbers::Element*>(mxGetData(numbers)), n))
+    // Filled before it is stored: the container may take it over as a value of its own.
+    ArrayPtr numbers(Arrays::unfilled(1, n, Numbers::kClass));
+    if (!numbers) return r.out_of_memory("mxCreateNumericArray");
+    if (!reply.template read_into<typename Numbers::Sequence>(static_cast<typename Numbers::Element*>(mxGetData(numbers.get())), n))
       return r.error("internal error", not_extracted(T::kTangoName));
+    if (!record.set(0, 0, numbers.release(), "mxCreateNumericArray")) return r.out_of_memory(record.failed_creation());
     if (!r.allocating(T::kTangoName, [&] {
           reply.read(texts);
           return true;
@@ -222,7 +224,7 @@ bool decode_compound(const Refuser& r, long type, Tango::DeviceData& argout, Arr
   if (!strings) return false;
   record.set(0, 1, strings.release(), "mxCreateCellArray");
   out = record.release();
-  return true;
+  return out ? true : r.out_of_memory("mxCreateStructArray");
 }
 
 bool decode_string(const Refuser& r, Tango::DeviceData& argout, ArrayPtr& out) {
@@ -326,19 +328,15 @@ bool texts_of(const Refuser& r, int format, const Slice& s, TextAt&& text_at, Ar
     out.reset(Arrays::text(text_at(s.offset)));
     return out ? true : r.out_of_memory("mxCreateString");
   }
-  out.reset(Arrays::cells(s.rows, s.cols));
-  if (!out) return r.out_of_memory("mxCreateCellArray");
-  for (size_t row = 0; row < s.rows; ++row) {
-    for (size_t col = 0; col < s.cols; ++col) {
-      mxArray* text = Arrays::text(text_at(s.offset + row * s.cols + col));
-      if (text == nullptr) {
-        out.reset();  // an empty cell in place of a lost text would pass for data
-        return r.out_of_memory("mxCreateString");
-      }
-      mxSetCell(out.get(), static_cast<mwIndex>(col * s.rows + row), text);
-    }
-  }
-  return true;
+  CellBuilder cells(s.rows, s.cols);
+  if (!cells) return r.out_of_memory("mxCreateCellArray");
+  for (size_t row = 0; row < s.rows; ++row)
+    for (size_t col = 0; col < s.cols; ++col)
+      // An empty cell in place of a lost text would pass for data.
+      if (!cells.set_text(col * s.rows + row, text_at(s.offset + row * s.cols + col)))
+        return r.out_of_memory(cells.failed_creation());
+  out = cells.release();
+  return out ? true : r.out_of_memory("mxCreateCellArray");
 }
 
 // An encoded value is its format and its bytes.
@@ -350,13 +348,13 @@ const char* const lk_encoded_fields[] = {"format", "data"};
   for (size_t i = 0; i < s.count(); ++i) {
     const Tango::DevEncoded& e = values[static_cast<CORBA::ULong>(s.offset + i)];
     ArrayPtr data;
-    if (!record.set(i, 0, Arrays::text(e.encoded_format.in()), "mxCreateString") ||
+    if (!record.set_text(i, 0, e.encoded_format.in()) ||
         !numbers_of<CORBA::Octet, uint8_t>(r, e.encoded_data.get_buffer(), Slice{0, 1, e.encoded_data.length()}, mxUINT8_CLASS, data))
       return record.failed_creation() != nullptr ? r.out_of_memory(record.failed_creation()) : false;
     record.set(i, 1, data.release(), "mxCreateNumericArray");
   }
   out = record.release();
-  return true;
+  return out ? true : r.out_of_memory("mxCreateStructArray");
 }
 
 // The sequence type of a kind that names one.

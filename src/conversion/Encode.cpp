@@ -277,18 +277,30 @@ std::unique_ptr<Tango::DevVarStringArray> texts_of(const Refuser& r, const mxArr
     return nullptr;
   }
   seq->length(static_cast<CORBA::ULong>(rows * cols));
-  for (size_t i = 0; i < rows; ++i) {
-    for (size_t j = 0; j < cols; ++j) {
-      const mxArray* cell = mxGetCell(a, static_cast<mwIndex>(j * rows + i));
-      if (cell == nullptr || !mxIsChar(cell) || (mxGetM(cell) != 1 && mxGetNumberOfElements(cell) != 0)) {
-        r.invalid("cell of 1-by-n char arrays expected");
-        return nullptr;
-      }
-      if (!InputTexts::text(cell, "cell", r.origin(), text, r.why())) return nullptr;
-      (*seq)[static_cast<CORBA::ULong>(i * cols + j)] = CORBA::string_dup(text.c_str());
+  // MATLAB's order is column by column, Tango's row by row; a refusal names the first cell refused
+  // in Tango's order.
+  size_t first = rows * cols;
+  bool shape_refused = false;
+  Arrays::Text refused_read = Arrays::Text::kRead;
+  Arrays::each_cell(a, rows * cols, [&](size_t k, const Arrays::Cell& cell) {
+    const size_t at = (k % rows) * cols + k / rows;
+    const bool shaped = cell.present && cell.is_char && (cell.rows == 1 || cell.count == 0);
+    if (shaped && cell.read == Arrays::Text::kRead) {
+      (*seq)[static_cast<CORBA::ULong>(at)] = CORBA::string_dup(cell.text.c_str());
+    } else if (at < first) {
+      first = at;
+      shape_refused = !shaped;
+      refused_read = cell.read;
     }
+    return true;
+  });
+  if (first == rows * cols) return seq;
+  if (shape_refused) {
+    r.invalid("cell of 1-by-n char arrays expected");
+  } else {
+    InputTexts::gave_text(refused_read, "cell", r.origin(), r.why());
   }
-  return seq;
+  return nullptr;
 }
 
 // An encoded value: a struct with `format` (a char row) and `data` (uint8, or numbers that are bytes).

@@ -22,7 +22,12 @@ class InputTexts {
   // The text of `a` into `out`; otherwise `why` under `origin`, where `from` says what `a` is
   // ("cell", "field", "char array") when it holds no text.
   static bool text(const mxArray* a, const char* from, const std::string& origin, std::string& out, Refusal& why) {
-    switch (Arrays::read(a, out)) {
+    return gave_text(Arrays::read(a, out), from, origin, why);
+  }
+
+  // Whether reading a text gave it; otherwise `why` says what it found.
+  static bool gave_text(Arrays::Text read, const char* from, const std::string& origin, Refusal& why) {
+    switch (read) {
       case Arrays::Text::kRead: return true;
       case Arrays::Text::kNul: why = Refusal("invalid argin specified", kNulRefused, origin); return false;
       case Arrays::Text::kWide: why = Refusal("invalid argin specified", kWideRefused, origin); return false;
@@ -37,30 +42,27 @@ class InputTexts {
   // there, with `why` left as it is.
   template <class Put>
   static bool cells(const mxArray* cells, Cells rule, const std::string& origin, Refusal& why, Put&& put) {
-    const size_t n = mxGetN(cells);
-    std::string out;
-    for (size_t i = 0; i < n; ++i) {
-      const mxArray* cell = mxGetCell(cells, static_cast<mwIndex>(i));
-      if (cell == nullptr) {
+    return Arrays::each_cell(cells, mxGetN(cells), [&](size_t i, const Arrays::Cell& cell) {
+      if (!cell.present) {
         why = Refusal("internal error", rule == Cells::kTexts ? "unexpected NULL cell" : "mxGetCell failed", origin);
         return false;
       }
-      if (rule == Cells::kTexts && !mxIsChar(cell)) {
+      if (rule == Cells::kTexts && !cell.is_char) {
         why = Refusal("internal error", "unexpected cell content (string expected)", origin);
         return false;
       }
-      if (rule == Cells::kNames && (!mxIsChar(cell) || mxGetM(cell) != 1)) {
+      if (rule == Cells::kNames && (!cell.is_char || cell.rows != 1)) {
         why = Refusal("invalid argin specified", "unexpected cell content (1-by-n char array expected)", origin);
         return false;
       }
-      if (!text(cell, "cell", origin, out, why)) return false;
-      if constexpr (std::is_same_v<decltype(put(i, out)), bool>) {
-        if (!put(i, out)) return false;
+      if (!gave_text(cell.read, "cell", origin, why)) return false;
+      if constexpr (std::is_same_v<decltype(put(i, cell.text)), bool>) {
+        return put(i, cell.text);
       } else {
-        put(i, out);
+        put(i, cell.text);
+        return true;
       }
-    }
-    return true;
+    });
   }
 
   InputTexts() = delete;

@@ -10,6 +10,7 @@
 #include "conversion/Guard.h"
 #include "conversion/InputTexts.h"
 #include "platform/Arrays.h"
+#include "platform/StructBuilder.h"
 
 using conversion::Refuser;
 
@@ -45,14 +46,11 @@ mxArray* logicals(const std::vector<bool>& v) {
 }
 
 mxArray* texts(const std::vector<std::string>& v) {
-  ArrayPtr cells(Arrays::cells(1, v.size()));
+  CellBuilder cells(1, v.size());
   if (!cells) return nullptr;
-  for (size_t i = 0; i < v.size(); ++i) {
-    mxArray* t = Arrays::text(v[i]);
-    if (t == nullptr) return nullptr;
-    mxSetCell(cells.get(), static_cast<mwIndex>(i), t);
-  }
-  return cells.release();
+  for (size_t i = 0; i < v.size(); ++i)
+    if (!cells.set_text(i, v[i])) return nullptr;
+  return cells.release().release();
 }
 
 const char* state_name(Tango::DevState s) {
@@ -159,16 +157,16 @@ Converted Pipes::read(Tango::DevicePipeBlob& blob) {
     for (size_t i = 0; i < n; ++i) names.push_back(field_name(blob.get_data_elt_name(i), taken));
     std::vector<const char*> fields;
     for (const std::string& f : names) fields.push_back(f.c_str());
-    c.value.reset(Arrays::structs(1, static_cast<int>(n), fields.data()));
-    if (!c.value) return r.out_of_memory("mxCreateStructArray");
+    StructBuilder s(1, fields);
+    if (!s) return r.out_of_memory("mxCreateStructArray");
     for (size_t i = 0; i < n; ++i) {
       bool refused = false;
       mxArray* v = element(blob, blob.get_data_elt_type(i), r, refused);
       if (refused) return false;
-      if (v == nullptr) return r.out_of_memory("mxCreateNumericArray");
-      mxSetFieldByNumber(c.value.get(), 0, static_cast<int>(i), v);
+      if (!s.set(0, static_cast<int>(i), v, "mxCreateNumericArray")) return r.out_of_memory(s.failed_creation());
     }
-    return true;
+    c.value = s.release();
+    return c.value ? true : r.out_of_memory("mxCreateStructArray");
   });
   if (c.failed()) c.value.reset();
   return c;
@@ -235,17 +233,18 @@ bool put(const Refuser& r, Tango::DevicePipeBlob& blob, const std::string& name,
       return true;
     }
     case mxCELL_CLASS: {
-      for (size_t i = 0; i < mxGetNumberOfElements(a); ++i) {
-        const mxArray* cell = mxGetCell(a, static_cast<mwIndex>(i));
-        if (cell == nullptr || !mxIsChar(cell) || mxGetM(cell) > 1)
-          return r.invalid("element " + name + ": a cell of char rows expected");
-      }
+      const size_t n = mxGetNumberOfElements(a);
       auto texts = std::make_unique<Tango::DevVarStringArray>();
-      texts->length(static_cast<CORBA::ULong>(mxGetNumberOfElements(a)));
-      if (!InputTexts::cells(a, InputTexts::Cells::kTexts, r.origin(), r.why(), [&](size_t i, const std::string& t) {
-            (*texts)[static_cast<CORBA::ULong>(i)] = CORBA::string_dup(t.c_str());
-          }))
-        return false;
+      texts->length(static_cast<CORBA::ULong>(n));
+      bool shaped = true;
+      const bool read = Arrays::each_cell(a, n, [&](size_t i, const Arrays::Cell& cell) {
+        if (!cell.present || !cell.is_char || cell.rows > 1) return shaped = false;
+        if (!InputTexts::gave_text(cell.read, "cell", r.origin(), r.why())) return false;
+        (*texts)[static_cast<CORBA::ULong>(i)] = CORBA::string_dup(cell.text.c_str());
+        return true;
+      });
+      if (!shaped) return r.invalid("element " + name + ": a cell of char rows expected");
+      if (!read) return false;
       blob << texts.release();
       return true;
     }

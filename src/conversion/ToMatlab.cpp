@@ -8,9 +8,23 @@ namespace {
 
 Made made(ArrayPtr array, const char* creation) { return Made{std::move(array), creation}; }
 
-Made made(StructBuilder& s) {
+Made made(Container& s) {
   const char* failed = s.failed_creation();
-  return Made{failed == nullptr ? s.release() : ArrayPtr(), failed != nullptr ? failed : "mxCreateStructArray"};
+  if (failed != nullptr) return Made{ArrayPtr(), failed};
+  ArrayPtr a = s.release();
+  return Made{std::move(a), "mxCreateStructArray"};
+}
+
+// A 1-by-n cell of char rows, `text(i)` in cell i; null when a text or the cell cannot be made (an
+// empty cell in place of a lost text would pass for what the device said).
+template <class Text>
+Made text_cells(size_t n, Text&& text_at) {
+  CellBuilder cells(1, n);
+  if (!cells) return Made{ArrayPtr(), "mxCreateCellArray"};
+  for (size_t i = 0; i < n; ++i)
+    if (!cells.set_text(i, text_at(i))) return Made{ArrayPtr(), "mxCreateString"};
+  ArrayPtr a = cells.release();
+  return Made{std::move(a), "mxCreateCellArray"};
 }
 
 mxArray* text(const std::string& s) { return Arrays::text(s); }
@@ -92,12 +106,11 @@ bool fill_reading(StructBuilder& s, size_t i, Reading& r, Readings::Sizes sizes)
   double quality = 0;
   const bool known = DataAdapter::quality(r.quality, quality, quality_str);
   const bool rows_columns = sizes == Readings::Sizes::kRowsColumns;
-  const bool made = s.set(i, "name", text(r.name), "mxCreateString") &&
-                    (!known || (s.set(i, "quality", number(quality), "mxCreateDoubleMatrix") &&
-                                s.set(i, "quality_str", text(quality_str), "mxCreateString"))) &&
-                    s.set(i, rows_columns ? "m" : "dim_y", number(r.dim_y), "mxCreateDoubleMatrix") &&
-                    s.set(i, rows_columns ? "n" : "dim_x", number(r.dim_x), "mxCreateDoubleMatrix") &&
-                    s.set(i, "time", number(DataAdapter::date_number(r.time)), "mxCreateDoubleMatrix");
+  const bool made = s.set_text(i, "name", r.name) &&
+                    (!known || (s.set_real(i, "quality", quality) && s.set_text(i, "quality_str", quality_str))) &&
+                    s.set_real(i, rows_columns ? "m" : "dim_y", r.dim_y) &&
+                    s.set_real(i, rows_columns ? "n" : "dim_x", r.dim_x) &&
+                    s.set_real(i, "time", DataAdapter::date_number(r.time));
   if (!made) return false;
   if (r.value) s.set(i, "value", r.value.release(), "mxCreateNumericArray");
   return true;
@@ -140,15 +153,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 Made ToMatlab::from(const std::string& s) { return made(ArrayPtr(text(s)), "mxCreateString"); }
 
 Made ToMatlab::from(const std::vector<std::string>& texts) {
-  ArrayPtr cells(Arrays::cells(1, texts.size()));
-  if (!cells) return made(std::move(cells), "mxCreateCellArray");
-  for (size_t i = 0; i < texts.size(); ++i) {
-    mxArray* t = text(texts[i]);
-    // An empty cell in place of a lost text would pass for what the device said.
-    if (t == nullptr) return made(ArrayPtr(), "mxCreateString");
-    mxSetCell(cells.get(), static_cast<mwIndex>(i), t);
-  }
-  return made(std::move(cells), "mxCreateCellArray");
+  return text_cells(texts.size(), [&](size_t i) -> const std::string& { return texts[i]; });
 }
 
 Made ToMatlab::from(int n) { return made(ArrayPtr(number(n)), "mxCreateDoubleMatrix"); }
@@ -213,10 +218,9 @@ Made ToMatlab::from(const std::vector<Tango::AttributeInfo>& configs) {
     // No extensions: the field stays empty.
     const size_t k = c.extensions.size();
     if (k == 0) continue;
-    ArrayPtr cells(Arrays::cells(1, k));
-    if (!cells) return made(ArrayPtr(), "mxCreateCellArray");
-    for (size_t j = 0; j < k; ++j) mxSetCell(cells.get(), static_cast<mwIndex>(j), text(c.extensions[j]));
-    s.set(i, kExtensions, cells.release(), "mxCreateCellArray");
+    Made cells = text_cells(k, [&](size_t j) -> const std::string& { return c.extensions[j]; });
+    if (!cells.array) return made(ArrayPtr(), cells.creation);
+    s.set(i, kExtensions, cells.array.release(), "mxCreateCellArray");
   }
   return made(s);
 }
@@ -287,10 +291,9 @@ Made ToMatlab::from(const Tango::DbData& properties) {
     s.set_unchecked(i, 0, text(p.name));
     const size_t k = p.value_string.size();
     if (k == 0) continue;  // no values: the field stays empty, not a 1-by-0 cell
-    ArrayPtr cells(Arrays::cells(1, k));
-    if (!cells) return made(ArrayPtr(), "mxCreateCellArray");
-    for (size_t v = 0; v < k; ++v) mxSetCell(cells.get(), static_cast<mwIndex>(v), text(p.value_string[v]));
-    s.set(i, 1, cells.release(), "mxCreateCellArray");
+    Made cells = text_cells(k, [&](size_t v) -> const std::string& { return p.value_string[v]; });
+    if (!cells.array) return made(ArrayPtr(), cells.creation);
+    s.set(i, 1, cells.array.release(), "mxCreateCellArray");
   }
   return made(s);
 }

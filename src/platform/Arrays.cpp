@@ -1,5 +1,6 @@
 #include "platform/Arrays.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -7,6 +8,9 @@
 #if defined(VELMORA_HOST_OCTAVE)
 // In octave_values.cpp, which sees Octave's C++ side.
 extern "C" void* velmora_octave_value(size_t m, size_t n, int cls, void** data);
+extern "C" int velmora_octave_each_char_cell(const void* cells, size_t n, void* context,
+                                             int (*each)(void* context, size_t i, int is_char, size_t rows,
+                                                         const char* chars, size_t count));
 
 namespace {
 // Below this many elements the copy on return costs less than making an Octave value.
@@ -141,4 +145,54 @@ mxArray* Arrays::cells(size_t m, size_t n) {
 mxArray* Arrays::structs(size_t m, size_t n, int field_count, const char* const* fields) {
   const mwSize dims[2] = {static_cast<mwSize>(m), static_cast<mwSize>(n)};
   return created([&] { return mxCreateStructArray(2, dims, field_count, const_cast<const char**>(fields)); });
+}
+
+namespace {
+
+// Cell by cell through the MEX interface.
+bool each_mex_cell(const mxArray* cells, size_t n, Arrays::EachCell each, void* context) {
+  n = std::min(n, mxGetNumberOfElements(cells));
+  std::string text;
+  for (size_t i = 0; i < n; ++i) {
+    const mxArray* cell = mxGetCell(cells, static_cast<mwIndex>(i));
+    const bool present = cell != nullptr;
+    const bool is_char = present && mxIsChar(cell);
+    const Arrays::Text read = is_char ? Arrays::read(cell, text) : Arrays::Text::kNotText;
+    const size_t count = is_char ? mxGetNumberOfElements(cell) : 0;
+    if (!each(context, i, Arrays::Cell{present, is_char, is_char ? mxGetM(cell) : 0, count, read, text})) return false;
+  }
+  return true;
+}
+
+#if defined(VELMORA_HOST_OCTAVE)
+struct CellVisit {
+  Arrays::EachCell each;
+  void* context;
+  std::string text;
+};
+#endif
+
+}  // namespace
+
+bool Arrays::each_cell(const mxArray* cells, size_t n, EachCell each, void* context) {
+#if defined(VELMORA_HOST_OCTAVE)
+  CellVisit visit{each, context, std::string()};
+  const int r = velmora_octave_each_char_cell(
+      cells, std::min(n, mxGetNumberOfElements(cells)), &visit,
+      [](void* v, size_t i, int is_char, size_t rows, const char* chars, size_t count) {
+        CellVisit& c = *static_cast<CellVisit*>(v);
+        Text read = Text::kNotText;
+        if (is_char != 0) {
+          if (count != 0 && std::memchr(chars, '\0', count) != nullptr) {
+            read = Text::kNul;
+          } else {
+            c.text.assign(chars, count);
+            read = Text::kRead;
+          }
+        }
+        return c.each(c.context, i, Cell{true, is_char != 0, rows, count, read, c.text}) ? 1 : 0;
+      });
+  if (r >= 0) return r != 0;
+#endif
+  return each_mex_cell(cells, n, each, context);
 }

@@ -48,6 +48,29 @@ class Arrays {
   // The characters of char array `a`, in MATLAB's order (a matrix column by column), as bytes.
   static Text read(const mxArray* a, std::string& out);
 
+  // One cell of a cell array as a text is read from it: absent (a null cell, MATLAB only), not a
+  // char array, or a char array of `rows` rows and `count` characters whose reading gave `read`
+  // (and `text`).
+  struct Cell {
+    bool present;
+    bool is_char;
+    size_t rows;
+    size_t count;
+    Text read;
+    const std::string& text;
+  };
+  // The first `n` cells of `cells` (at most all of them), in MATLAB's order, each to `each(i, cell)`
+  // until it answers false (then the result is false). Octave reads them off its own value, without
+  // making an array of each cell (and so without converting the cell array into arrays of its own).
+  using EachCell = bool (*)(void* context, size_t i, const Cell& cell);
+  static bool each_cell(const mxArray* cells, size_t n, EachCell each, void* context);
+  template <class Each>
+  static bool each_cell(const mxArray* cells, size_t n, Each&& each) {
+    return each_cell(
+        cells, n, [](void* context, size_t i, const Cell& cell) { return (*static_cast<Each*>(context))(i, cell); },
+        &each);
+  }
+
   Arrays() = delete;
 };
 

@@ -1,57 +1,86 @@
-// A 1-by-n struct array under construction. Its field names are a constant array, so the compiler
-// counts them; it owns the array (and whatever was stored in it) until `release`.
+// A struct array or a cell array under construction, and what it owns until `release`. Every
+// container of a result is built through these: MATLAB and our test host make it with the MEX
+// interface; the Octave build makes it as Octave's own value (an octave_map, a Cell), so that handing
+// it back costs no conversion of each element.
 //
 //   const char* const lk_fields[] = {"value", "name"};
 //   StructBuilder s(1, lk_fields);
-//   if (!s) ...                                            // mxCreateStructArray failed
+//   if (!s) ...                                            // it could not be made
 //   if (!s.set(0, 0, Arrays::real(v), "mxCreateDoubleMatrix")) ... s.failed_creation() ...
+//   s.set_text(0, "name", name);                           // a char row, made and stored
 //   s.set_unchecked(0, 1, Arrays::text(name));             // a lost value leaves the field empty
 //   s.fields(0) << a << b;                                 // fields 0, 1, ... unchecked, in order
+//
+// A value stored is the container's from then on, whatever the result; a null value is a failed
+// creation and stores nothing.
 #ifndef VELMORA_PLATFORM_STRUCTBUILDER_H
 #define VELMORA_PLATFORM_STRUCTBUILDER_H
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "platform/Arrays.h"
 #include "platform/mex_owner.h"
 
-class StructBuilder {
+class Container {
+ public:
+  explicit operator bool() const { return made_; }
+  const char* failed_creation() const { return failed_; }
+  // The container, for its caller; null when it could not be made (or was released already).
+  ArrayPtr release();
+  Container(const Container&) = delete;
+  Container& operator=(const Container&) = delete;
+  Container(Container&& other) noexcept;
+  virtual ~Container();
+
+ protected:
+  // An m-by-n struct array of the fields named (`fields` null: a cell array).
+  Container(size_t m, size_t n, int field_count, const char* const* fields);
+  bool put(size_t i, int field, mxArray* value, const char* creation);
+  bool put_text(size_t i, int field, const char* text, size_t n, bool row, const char* creation);
+  bool put_real(size_t i, int field, double v, const char* creation);
+  int number_of(const char* field) const;
+
+ private:
+  void* building_ = nullptr;  // the host's container under construction
+  bool made_ = false;
+  const char* failed_ = nullptr;
+};
+
+class StructBuilder : public Container {
  public:
   template <size_t N>
-  StructBuilder(size_t n, const char* const (&fields)[N])
-      : array_(Arrays::structs(n, static_cast<int>(N), fields)), field_count_(static_cast<int>(N)) {}
+  StructBuilder(size_t n, const char* const (&fields)[N]) : StructBuilder(1, n, fields) {}
   // An m-by-n one; element i counts down the columns, as MATLAB does.
   template <size_t N>
   StructBuilder(size_t m, size_t n, const char* const (&fields)[N])
-      : array_(Arrays::structs(m, n, static_cast<int>(N), fields)), field_count_(static_cast<int>(N)) {}
-
-  explicit operator bool() const { return static_cast<bool>(array_); }
-  mxArray* get() const { return array_.get(); }
+      : Container(m, n, static_cast<int>(N), fields), field_count_(static_cast<int>(N)) {}
+  // Fields known only at run time (a pipe's elements): valid MATLAB field names, none twice.
+  StructBuilder(size_t n, const std::vector<const char*>& fields)
+      : Container(1, n, static_cast<int>(fields.size()), fields.data()), field_count_(static_cast<int>(fields.size())) {}
 
   // Stores `value` (just created by `creation`) in field `field` of element `i`. A null value means
   // that creation failed: nothing is stored, the name is kept for the caller's out-of-memory entry and
   // the result is false.
-  bool set(size_t i, int field, mxArray* value, const char* creation) {
-    if (value == nullptr) {
-      failed_ = creation;
-      return false;
-    }
-    if (field < 0) {  // a name the layout does not have: a fault of ours, never stored blind
-      mxDestroyArray(value);
-      failed_ = "mxSetFieldByNumber";
-      return false;
-    }
-    mxSetFieldByNumber(array_.get(), static_cast<mwIndex>(i), field, value);
-    return true;
-  }
+  bool set(size_t i, int field, mxArray* value, const char* creation) { return put(i, field, value, creation); }
   // The same by the field's name, for records whose layouts name their fields differently.
   bool set(size_t i, const char* field, mxArray* value, const char* creation) {
-    return set(i, mxGetFieldNumber(array_.get(), field), value, creation);
+    return put(i, number_of(field), value, creation);
   }
+  // A char row of `text` ("" 0-by-0, or 1-by-0 with `row`), a 1-by-1 double.
+  bool set_text(size_t i, const char* field, const std::string& text, bool row = false) {
+    return put_text(i, number_of(field), text.data(), text.size(), row, "mxCreateString");
+  }
+  bool set_text(size_t i, int field, const std::string& text, bool row = false) {
+    return put_text(i, field, text.data(), text.size(), row, "mxCreateString");
+  }
+  bool set_real(size_t i, const char* field, double v) { return put_real(i, number_of(field), v, "mxCreateDoubleMatrix"); }
+  bool set_real(size_t i, int field, double v) { return put_real(i, field, v, "mxCreateDoubleMatrix"); }
   // Where only the struct array itself is checked: a value that could not be made leaves its field
   // empty.
   void set_unchecked(size_t i, int field, mxArray* value) {
-    if (value != nullptr) mxSetFieldByNumber(array_.get(), static_cast<mwIndex>(i), field, value);
+    if (value != nullptr) put(i, field, value, "");
   }
 
   // Element i's fields from `first` on, each value stored (unchecked) as soon as it is made, so that
@@ -72,14 +101,21 @@ class StructBuilder {
   };
   Fields fields(size_t i, int first = 0) { return Fields(*this, i, first); }
 
-  const char* failed_creation() const { return failed_; }
   int field_count() const { return field_count_; }
-  ArrayPtr release() { return std::move(array_); }
 
  private:
-  ArrayPtr array_;
   int field_count_;
-  const char* failed_ = nullptr;
+};
+
+class CellBuilder : public Container {
+ public:
+  // An m-by-n cell array, every cell empty until set.
+  CellBuilder(size_t m, size_t n) : Container(m, n, -1, nullptr) {}
+
+  bool set(size_t i, mxArray* value, const char* creation) { return put(i, 0, value, creation); }
+  // A char row of `text` in cell i.
+  bool set_text(size_t i, const char* text) { return put_text(i, 0, text, std::char_traits<char>::length(text), false, "mxCreateString"); }
+  bool set_text(size_t i, const std::string& text) { return put_text(i, 0, text.data(), text.size(), false, "mxCreateString"); }
 };
 
 #endif

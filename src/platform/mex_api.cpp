@@ -59,8 +59,10 @@ mxArray* make_logical(mxArray* array) {
 }  // namespace platform
 // In octave_values.cpp, which sees Octave's C++ side.
 extern "C" {
-void velmora_octave_output(void* array);
+int velmora_octave_output(void* array);
+void velmora_octave_destroy(void* array);
 void velmora_octave_call_begins();
+int velmora_octave_is_texts(const void* cells);
 void velmora_octave_raise(const char* identifier, const char* message);
 int velmora_octave_interrupted();
 }
@@ -74,11 +76,13 @@ namespace {
 // for the cells and structs inside an argument too (the texts of a compound command argument, a
 // property's values): each is converted as soon as its container is, and on its own when one of its
 // elements is fetched. Every element fetched first, down to the last container, before anything asks
-// for a dimension, leaves none. Counting elements caches nothing.
+// for a dimension, leaves none. Counting elements caches nothing. A cell array of texts is left as it
+// is: its texts are read off Octave's own value (Arrays::each_cell), which converts nothing.
 void settle(const mxArray* a) {
   const size_t n = mxGetNumberOfElements(a);
   if (n == 0) return;
   if (mxIsCell(a)) {
+    if (velmora_octave_is_texts(a) != 0) return;
     for (size_t i = 0; i < n; ++i)
       if (const mxArray* e = mxGetCell(a, static_cast<mwIndex>(i))) settle(e);
   } else if (mxIsStruct(a)) {
@@ -101,11 +105,20 @@ void begin_call(int nrhs, const mxArray** prhs) {
 #endif
 }
 
-void before_output(mxArray* array) {
+bool before_output(mxArray* array) {
 #if defined(VELMORA_HOST_OCTAVE)
-  velmora_octave_output(array);
+  return velmora_octave_output(array) != 0;
 #else
   (void)array;
+  return true;
+#endif
+}
+
+void destroy(mxArray* array) {
+#if defined(VELMORA_HOST_OCTAVE)
+  velmora_octave_destroy(array);
+#else
+  mxDestroyArray(array);
 #endif
 }
 

@@ -23,9 +23,13 @@ void set_name(mxArray* array, const char* name);
 mxArray* make_logical(mxArray* array);
 
 // The host's part in each call: `begin_call` as it starts, with its arguments, `before_output` for
-// the array about to be stored as an output (what Arrays::unfilled made in Octave needs a holder then).
+// the array about to be stored as an output (what the Octave build made as Octave's own value needs
+// a holder then: false when that cannot be made).
 void begin_call(int nrhs, const mxArray** prhs);
-void before_output(mxArray* array);
+bool before_output(mxArray* array);
+
+// Lets go of an array made for a result that is not handed back.
+void destroy(mxArray* array);
 
 // Whether this MEX file is the only one of the gateway's (velmora, its engine) loaded in the process:
 // both use the one Tango client library, which only the last of them may end.

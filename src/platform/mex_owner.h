@@ -8,7 +8,7 @@
 #include "platform/mex_api.h"
 
 struct ArrayDeleter {
-  void operator()(mxArray* a) const { mxDestroyArray(a); }
+  void operator()(mxArray* a) const { platform::destroy(a); }
 };
 using ArrayPtr = std::unique_ptr<mxArray, ArrayDeleter>;
 

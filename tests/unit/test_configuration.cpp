@@ -84,7 +84,8 @@ TEST_F(HostTest, ConfigurationStructFromRecords) {
   EXPECT_EQ(mxGetField(s, 1, "extensions"), nullptr);
   EXPECT_EQ(to_string(mxGetCell(mxGetField(s, 2, "extensions"), 0)), "only");
 
-  // The struct array and every extension cell array are checked; a lost field value leaves it empty.
+  // The struct array and every extension cell array, down to each text, are checked; a lost field
+  // value leaves it empty.
   mexhost::count_creations();
   Made again = ToMatlab::from(configs);
   const int n = mexhost::creations_since_reset();
@@ -96,8 +97,8 @@ TEST_F(HostTest, ConfigurationStructFromRecords) {
     Made m = ToMatlab::from(configs);
     mexhost::reset_faults();
     if (!m.array) {
-      EXPECT_TRUE(std::string(m.creation) == "mxCreateStructArray" || std::string(m.creation) == "mxCreateCellArray")
-          << m.creation;
+      const std::string made = m.creation;
+      EXPECT_TRUE(made == "mxCreateStructArray" || made == "mxCreateCellArray" || made == "mxCreateString") << made;
     }
     m.array.reset();
     EXPECT_EQ(mexhost::live_arrays(), live);

@@ -176,11 +176,12 @@ TEST_F(Properties, EachCreationFailing) {
   const std::string p = mine("velmora_unit_oom");
   call(0, {T(41), S(db_), S(p), texts({"a", "b"})});
   ASSERT_TRUE(stack().empty()) << ::testing::PrintToString(stack());
-  // The struct array and each value cell array are checked; a lost text leaves its place empty.
+  // Every creation is checked, down to each value's text: a lost one fails the whole result.
   fail_each_creation({T(37), S(db_), names({p, "velmora_unit_none"})}, [](int, int, const mxArray* o) {
     if (o != nullptr && mxIsStruct(o)) return;
     expect_out_of_memory(o);
-    EXPECT_THAT(stack().back().desc, ::testing::AnyOf("mxCreateStructArray failed", "mxCreateCellArray failed"));
+    EXPECT_THAT(stack().back().desc,
+                ::testing::AnyOf("mxCreateStructArray failed", "mxCreateCellArray failed", "mxCreateString failed"));
   });
 }
 

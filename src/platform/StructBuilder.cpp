@@ -1,0 +1,110 @@
+#include "platform/StructBuilder.h"
+
+#include <utility>
+
+#if defined(VELMORA_HOST_OCTAVE)
+// In octave_values.cpp, which sees Octave's C++ side.
+extern "C" {
+void* velmora_octave_building(size_t m, size_t n, int field_count, const char* const* fields);
+int velmora_octave_field(void* building, const char* name);
+int velmora_octave_set(void* building, size_t i, int field, void* value);
+int velmora_octave_set_text(void* building, size_t i, int field, const char* text, size_t n, int row);
+int velmora_octave_set_real(void* building, size_t i, int field, double v);
+void* velmora_octave_built(void* building);
+void velmora_octave_abandon(void* building);
+}
+
+Container::Container(size_t m, size_t n, int field_count, const char* const* fields)
+    : building_(velmora_octave_building(m, n, field_count, fields)), made_(building_ != nullptr) {}
+
+Container::~Container() {
+  if (building_ != nullptr) velmora_octave_abandon(building_);
+}
+
+int Container::number_of(const char* field) const { return velmora_octave_field(building_, field); }
+
+bool Container::put(size_t i, int field, mxArray* value, const char* creation) {
+  if (value == nullptr) {
+    failed_ = creation;
+    return false;
+  }
+  if (field < 0) {  // a name the layout does not have: a fault of ours, never stored blind
+    platform::destroy(value);
+    failed_ = "mxSetFieldByNumber";
+    return false;
+  }
+  if (velmora_octave_set(building_, i, field, value) != 0) return true;
+  failed_ = creation;
+  return false;
+}
+
+bool Container::put_text(size_t i, int field, const char* text, size_t n, bool row, const char* creation) {
+  if (field >= 0 && velmora_octave_set_text(building_, i, field, text, n, row ? 1 : 0) != 0) return true;
+  failed_ = field < 0 ? "mxSetFieldByNumber" : creation;
+  return false;
+}
+
+bool Container::put_real(size_t i, int field, double v, const char* creation) {
+  if (field >= 0 && velmora_octave_set_real(building_, i, field, v) != 0) return true;
+  failed_ = field < 0 ? "mxSetFieldByNumber" : creation;
+  return false;
+}
+
+ArrayPtr Container::release() {
+  if (building_ == nullptr) return ArrayPtr();
+  void* built = velmora_octave_built(building_);
+  building_ = nullptr;
+  return ArrayPtr(static_cast<mxArray*>(built));
+}
+
+#else  // MATLAB and our test host: the MEX interface
+
+Container::Container(size_t m, size_t n, int field_count, const char* const* fields)
+    : building_(field_count < 0 ? Arrays::cells(m, n) : Arrays::structs(m, n, field_count, fields)),
+      made_(building_ != nullptr) {}
+
+Container::~Container() {
+  if (building_ != nullptr) mxDestroyArray(static_cast<mxArray*>(building_));
+}
+
+int Container::number_of(const char* field) const { return mxGetFieldNumber(static_cast<mxArray*>(building_), field); }
+
+bool Container::put(size_t i, int field, mxArray* value, const char* creation) {
+  if (value == nullptr) {
+    failed_ = creation;
+    return false;
+  }
+  mxArray* container = static_cast<mxArray*>(building_);
+  if (mxIsCell(container)) {
+    mxSetCell(container, static_cast<mwIndex>(i), value);
+    return true;
+  }
+  if (field < 0) {  // a name the layout does not have: a fault of ours, never stored blind
+    mxDestroyArray(value);
+    failed_ = "mxSetFieldByNumber";
+    return false;
+  }
+  mxSetFieldByNumber(container, static_cast<mwIndex>(i), field, value);
+  return true;
+}
+
+bool Container::put_text(size_t i, int field, const char* text, size_t n, bool row, const char* creation) {
+  return put(i, field, row ? Arrays::text_row(std::string(text, n)) : Arrays::text(text, n), creation);
+}
+
+bool Container::put_real(size_t i, int field, double v, const char* creation) {
+  return put(i, field, Arrays::real(v), creation);
+}
+
+ArrayPtr Container::release() {
+  ArrayPtr a(static_cast<mxArray*>(building_));
+  building_ = nullptr;
+  return a;
+}
+
+#endif
+
+Container::Container(Container&& other) noexcept
+    : building_(other.building_), made_(other.made_), failed_(other.failed_) {
+  other.building_ = nullptr;
+}
