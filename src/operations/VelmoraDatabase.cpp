@@ -218,6 +218,9 @@ std::string shortened(const std::string& text) {
   return text.substr(0, cut) + "...";
 }
 
+// The first line of a failure's text, for the message of one that follows another.
+std::string first_line(const std::string& text) { return shortened(text.substr(0, text.find('\n'))); }
+
 std::string listed(const std::vector<Property>& props) {
   std::string out;
   for (size_t i = 0; i < props.size(); ++i) out += (i == 0 ? "" : i + 1 == props.size() ? " and " : ", ") + props[i].name;
@@ -267,7 +270,7 @@ int put_keeping(HandlerFrame& frame, const Store& store, const std::vector<Prope
     if (!gone.empty()) store.remove(gone);
     undone = "the write was undone: what " + listed(props) + " held before was put back";
   } catch (const Tango::DevFailed& e) {
-    undone = "the write could not be undone (" + Failure::message(e.errors) + "): " + listed(props) + " may have lost values";
+    undone = "the write could not be undone (" + first_line(Failure::message(e.errors)) + "): " + listed(props) + " may have lost values";
   } catch (...) {
     undone = "the write could not be undone: " + listed(props) + " may have lost values";
   }
