@@ -366,6 +366,15 @@ function timeout()
   fprintf('  with a time-out of 1 ms the database answered: %s\n', answered);
   check('with a time-out of 1 ms a call answers or fails with the time-out', ...
         any(strcmp(answered, {'in time', 'velmora:TRANSIENT_CallTimedout'})));
+
+  % The client goes with a clear of the functions' MEX file (a new one has the library's time-out),
+  % and at the host's exit, before the Tango library: the exit's status is 0.
+  code = ['addpath(getenv("VELMORA_MFILES")); velmora_devices("sys/*"); velmora_set_database_timeout(5000); ' ...
+          'clear functions; printf("%d %d\n", velmora_database_timeout(), numel(velmora_devices("sys/*")));'];
+  setenv('VELMORA_MFILES', fileparts(which('velmora_devices')));
+  [status, out] = system(sprintf('octave-cli --no-history --norc --eval %s 2>&1', quoted(code)));
+  check(sprintf('after a clear, a new client of the library''s time-out; exit status 0 (%s)', strtrim(out)), ...
+        status == 0 && ~isempty(regexp(out, '^3000 [1-9]', 'once')));
 end
 
 % ---- helpers ------------------------------------------------------------------------------------------
@@ -386,6 +395,11 @@ function check_raises(name, f, id, said)
     if ~ok, fprintf('  raised %s: %s\n', err.identifier, err.message(1:min(end, 300))); end
     check(name, ok);
   end
+end
+
+function q = quoted(text)
+  % TEXT as one shell word.
+  q = ['''' strrep(text, '''', '''\''''') ''''];
 end
 
 function out = sql(statements)
