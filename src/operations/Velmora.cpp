@@ -22,8 +22,9 @@ void Velmora::cleanup() {
 #if defined(VELMORA_ENGINE)
   DatabaseClient::cleanup();
 #endif
-  // With every device and the database client gone, the client library ends too: its ORB and threads would otherwise outlive
-  // `clear velmora` and the host's exit. The next call after a clear starts it again.
+  // With every device and the database client gone, the client library ends too: its ORB and
+  // threads would otherwise outlive `clear velmora` and the host's exit. The next call after a clear
+  // starts it again.
   try {
     Tango::ApiUtil::cleanup();
   } catch (...) {
