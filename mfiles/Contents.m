@@ -73,6 +73,27 @@
 %   velmora_unsubscribe           - End a subscription to events
 %   velmora_subscriptions         - The subscriptions to events that are open
 %
+% The database
+%   velmora_devices                     - Devices the Tango database lists
+%   velmora_classes                     - Tango classes the Tango database lists
+%   velmora_servers                     - Device servers the Tango database lists
+%   velmora_set_database_timeout        - Set the time-out of the calls to the Tango database
+%   velmora_database_timeout            - Time-out of the calls to the Tango database
+%
+% Class and attribute properties
+%   velmora_class_property              - Values of one property of a Tango class
+%   velmora_class_properties            - Properties of a Tango class
+%   velmora_put_class_property          - Write one property of a Tango class
+%   velmora_put_class_properties        - Write properties of a Tango class
+%   velmora_delete_class_property       - Delete one property of a Tango class
+%   velmora_delete_class_properties     - Delete properties of a Tango class
+%   velmora_attribute_property          - Values of one property of an attribute of a Tango device
+%   velmora_attribute_properties        - Properties of an attribute of a Tango device
+%   velmora_put_attribute_property      - Write one property of an attribute of a Tango device
+%   velmora_put_attribute_properties    - Write properties of an attribute of a Tango device
+%   velmora_delete_attribute_property   - Delete one property of an attribute of a Tango device
+%   velmora_delete_attribute_properties - Delete properties of an attribute of a Tango device
+%
 % Errors and versions
 %   velmora_last_error            - Error stack of the last failure of a velmora_ function
 %   velmora_version               - Versions of the gateway and of its Tango interface

@@ -22,5 +22,5 @@ function velmora_put_properties(device, props, varargin)
     props(k).name = property_name(props(k).name);
     props(k).value = property_values(props(k).value);
   end
-  velmora_engine(int16(138), device, props);
+  velmora_engine(int16(241), device, props);
 end

@@ -19,7 +19,9 @@ function [v, q, t, w] = velmora_read(devices, attributes, varargin)
   %   Several devices are asked at once: every request is sent before any answer is waited for, so
   %   that N devices cost the slowest of them, and one that does not answer costs its own time-out
   %   while the others keep their values. R = VELMORA_READ({D1, ...}, {A1, ...}) reads the same
-  %   attributes of every device: R(j, k) is attribute j of device k.
+  %   attributes of every device: R(j, k) is attribute j of device k. A device name holding '*' is a
+  %   pattern of the Tango database's ('sys/tg_test/*'): it stands for the devices exported now that
+  %   match it, each read as one of several devices (none: a result with no items).
   %
   %   ... = VELMORA_READ(..., 'posix') gives the times as seconds since 1970 (UTC, to the device's
   %   microsecond); 'datetime' as datetime values in UTC (MATLAB only: refused in Octave with
@@ -34,7 +36,7 @@ function [v, q, t, w] = velmora_read(devices, attributes, varargin)
   %     r = velmora_read('sys/tg_test/1', {'short_scalar', 'long_scalar'}, 'posix');
   %
   %   See also VELMORA_WRITE, VELMORA_ATTRIBUTES, VELMORA_ATTRIBUTE_HISTORY, VELMORA_LAST_ERROR.
-  if nargin == 2 && ischar(devices) && isrow(devices)
+  if nargin == 2 && ischar(devices) && isrow(devices) && ~any(devices == '*')
     if ischar(attributes) && isrow(attributes)
       % The engine makes only the outputs asked for.
       if nargout < 2
@@ -51,6 +53,8 @@ function [v, q, t, w] = velmora_read(devices, attributes, varargin)
   check_count(nargin, 2, 3);
   [option, as_datetime] = times_option(varargin{:});
   if ~ischar(devices), devices = plain(devices); end
+  % A name with '*' is a pattern: the devices exported now that match it.
+  if ischar(devices) && any(devices(:) == '*'), devices = {devices}; end
   if ~ischar(attributes), attributes = plain(attributes); end
   if iscell(attributes) && iscell(devices)
     v = velmora_engine(int16(202), text_list(devices, 'the device names'), text_list(attributes, 'the attribute names'), option{:});

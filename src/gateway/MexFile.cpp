@@ -95,7 +95,8 @@ int dispatch(const Call& call) {
 const char* object_kind(int tag) {
   switch (tag) {
     case 4: case 19: case 24: case 28: case 30: case 32: case 34: case 205: case 210: return "command";
-    case 5: case 7: case 26: case 29: case 31: case 33: case 35: case 200: case 203: case 209: case 211: return "attribute";
+    case 5: case 7: case 26: case 29: case 31: case 33: case 35: case 200: case 203: case 209: case 211:
+    case 238: case 239: case 240: return "attribute";
     case 206: case 207: return "pipe";
     case 40: case 41: case 42: return "property";
     default: return nullptr;

@@ -3,6 +3,7 @@
 #include "conversion/DataAdapter.h"
 #include "operations/HandlerFrame.h"
 #include "platform/Arrays.h"
+#include "registry/DatabaseClient.h"
 #include "registry/DevRepository.h"
 
 Velmora* Velmora::instance_ = nullptr;
@@ -18,10 +19,13 @@ int Velmora::init() {
 void Velmora::cleanup() {
   DataAdapter::cleanup();
   DevRepository::cleanup();
-  // With every device gone, the client library ends too: its ORB and threads would otherwise outlive
-  // `clear velmora` and the host's exit. The next call after a clear starts it again. The library is
-  // the process's, shared with the other MEX file of ours when that one is loaded: then that one
-  // ends it when it goes.
+#if defined(VELMORA_ENGINE)
+  DatabaseClient::cleanup();
+#endif
+  // With every device and the database client gone, the client library ends too: its ORB and
+  // threads would otherwise outlive `clear velmora` and the host's exit. The next call after a clear
+  // starts it again. The library is the process's, shared with the other MEX file of ours when that
+  // one is loaded: then that one ends it when it goes.
   if (platform::alone()) {
     try {
       Tango::ApiUtil::cleanup();

@@ -81,7 +81,22 @@
   X(214, unsubscribe)               \
   X(215, subscriptions)             \
   X(216, write_devices)             \
-  X(217, command_devices)
+  X(217, command_devices)           \
+  /* the database's view */        \
+  X(230, database_devices)          \
+  X(231, class_devices)             \
+  X(232, server_devices)            \
+  X(233, database_classes)          \
+  X(234, database_servers)          \
+  X(235, get_class_properties)      \
+  X(236, put_class_properties)      \
+  X(237, del_class_properties)      \
+  X(238, get_attribute_properties)  \
+  X(239, put_attribute_properties)  \
+  X(240, del_attribute_properties)  \
+  X(241, put_device_properties)     \
+  X(242, set_database_timeout)      \
+  X(243, database_timeout)
 #else
 #define VELMORA_ENGINE_HANDLERS(X)
 #endif

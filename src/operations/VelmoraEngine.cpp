@@ -16,6 +16,7 @@
 #include "conversion/Encode.h"
 #include "conversion/Pipes.h"
 #include "operations/CommandHistory.h"
+#include "operations/DatabaseCall.h"
 #include "operations/HandlerFrame.h"
 #include "operations/Velmora.h"
 #include "platform/Arrays.h"
@@ -305,6 +306,12 @@ int Velmora::read_devices() {
   Times times = Times::kDateNumber;
   if (!read_names(frame, 1, "invalid device list specified (wrong type or dims)", devices) ||
       !read_name_list(frame, 2, names, listed) || !read_times(frame, 3, times))
+    return kError;
+  // A name holding '*' is a pattern of the database's: it stands for the devices exported now that it
+  // matches, in the database's order.
+  const auto pattern = std::find_if(devices.begin(), devices.end(), DatabaseClient::is_pattern);
+  if (pattern != devices.end() &&
+      !ask(frame, "get_device_exported", "devices " + *pattern, [&](Tango::Database&) { devices = DatabaseClient::expand(devices); }))
     return kError;
   const size_t m = names.size();
   std::vector<Target> targets = targets_of(devices);

@@ -179,11 +179,6 @@ function ev = wait_for(id, n)
   end
 end
 
-function q = quoted(text)
-  % TEXT as one shell word.
-  q = ['''' strrep(text, '''', '''\''''') ''''];
-end
-
 function peer_background(code)
   % Runs a PyTango client in the background (see peer.m): DEV is the device of VELMORA_PEER_DEVICE.
   file = [tempname() '.py'];

@@ -1,0 +1,21 @@
+function props = velmora_attribute_properties(device, attribute, names)
+  %VELMORA_ATTRIBUTE_PROPERTIES  Properties of an attribute of a Tango device.
+  %   PROPS = VELMORA_ATTRIBUTE_PROPERTIES(DEV, ATTR) gives every property the Tango database has for
+  %   attribute ATTR of device DEV (its configuration as set, a memorized value...),
+  %   PROPS = VELMORA_ATTRIBUTE_PROPERTIES(DEV, ATTR, {N1, N2, ...}) those named, in the order asked:
+  %   a 1-by-n struct with the fields name and value (a 1-by-k cell of texts, 1-by-0 for a property
+  %   that has none or does not exist). Names match in any letter case. DEV is a device of the
+  %   database TANGO_HOST names, named there (domain/family/member).
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     p = velmora_attribute_properties('sys/tg_test/1', 'double_scalar')
+  %
+  %   See also VELMORA_ATTRIBUTE_PROPERTY, VELMORA_PUT_ATTRIBUTE_PROPERTIES, VELMORA_ATTRIBUTE_CONFIG.
+  if nargin < 3
+    props = velmora_engine(int16(238), device, attribute);
+  else
+    props = velmora_engine(int16(238), device, attribute, row_list(names));
+  end
+end

@@ -1,0 +1,20 @@
+function props = velmora_class_properties(class_name, names)
+  %VELMORA_CLASS_PROPERTIES  Properties of a Tango class.
+  %   PROPS = VELMORA_CLASS_PROPERTIES(CLASS) gives every property the Tango database has for the
+  %   class CLASS, PROPS = VELMORA_CLASS_PROPERTIES(CLASS, {N1, N2, ...}) those named, in the order
+  %   asked: a 1-by-n struct with the fields name and value (a 1-by-k cell of texts, 1-by-0 for a
+  %   property that has none or does not exist). Names match in any letter case.
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     p = velmora_class_properties('TangoTest');
+  %     {p.name}
+  %
+  %   See also VELMORA_CLASS_PROPERTY, VELMORA_PUT_CLASS_PROPERTIES, VELMORA_DELETE_CLASS_PROPERTIES.
+  if nargin < 2
+    props = velmora_engine(int16(235), class_name);
+  else
+    props = velmora_engine(int16(235), class_name, row_list(names));
+  end
+end

@@ -1,0 +1,14 @@
+function values = velmora_class_property(class_name, name)
+  %VELMORA_CLASS_PROPERTY  Values of one property of a Tango class.
+  %   VALUES = VELMORA_CLASS_PROPERTY(CLASS, NAME) gives the values of property NAME of the class
+  %   CLASS as a 1-by-k cell of texts (1-by-0 when it has none or does not exist).
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     velmora_class_property('TangoTest', 'Description')
+  %
+  %   See also VELMORA_CLASS_PROPERTIES, VELMORA_PUT_CLASS_PROPERTY.
+  p = velmora_engine(int16(235), class_name, {name});
+  values = p.value;
+end

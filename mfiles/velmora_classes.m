@@ -1,0 +1,15 @@
+function names = velmora_classes(pattern)
+  %VELMORA_CLASSES  Tango classes the Tango database lists.
+  %   NAMES = VELMORA_CLASSES(PATTERN) gives the classes of the devices the database defines whose
+  %   names match PATTERN (* for any characters, letters in any case), a 1-by-n cell in the
+  %   database's order. Without PATTERN, every class.
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     velmora_classes('Tango*')
+  %
+  %   See also VELMORA_DEVICES, VELMORA_SERVERS, VELMORA_CLASS_PROPERTIES.
+  if nargin < 1, pattern = '*'; end
+  names = velmora_engine(int16(233), pattern);
+end

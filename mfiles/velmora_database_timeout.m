@@ -1,0 +1,14 @@
+function ms = velmora_database_timeout()
+  %VELMORA_DATABASE_TIMEOUT  Time-out of the calls to the Tango database.
+  %   MS = VELMORA_DATABASE_TIMEOUT() gives the time-out of the functions' own calls to the Tango
+  %   database in milliseconds (the Tango library's 3000 until VELMORA_SET_DATABASE_TIMEOUT sets
+  %   another).
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     ms = velmora_database_timeout()
+  %
+  %   See also VELMORA_SET_DATABASE_TIMEOUT, VELMORA_TIMEOUT.
+  ms = velmora_engine(int16(243));
+end

@@ -1,0 +1,14 @@
+function velmora_delete_class_properties(class_name, names)
+  %VELMORA_DELETE_CLASS_PROPERTIES  Delete properties of a Tango class.
+  %   VELMORA_DELETE_CLASS_PROPERTIES(CLASS, {N1, N2, ...}) deletes the properties named of the class
+  %   CLASS (one that does not exist is no error). The database takes * in a name as a wildcard: it
+  %   deletes every property the name matches.
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     velmora_delete_class_properties('TangoTest', {'a', 'b'})
+  %
+  %   See also VELMORA_DELETE_CLASS_PROPERTY, VELMORA_PUT_CLASS_PROPERTIES.
+  velmora_engine(int16(237), class_name, row_list(names));
+end

@@ -1,0 +1,13 @@
+function velmora_delete_class_property(class_name, name)
+  %VELMORA_DELETE_CLASS_PROPERTY  Delete one property of a Tango class.
+  %   VELMORA_DELETE_CLASS_PROPERTY(CLASS, NAME) deletes property NAME of the class CLASS (one that
+  %   does not exist is no error; * in NAME is the database's wildcard).
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     velmora_delete_class_property('TangoTest', 'velmora_example')
+  %
+  %   See also VELMORA_DELETE_CLASS_PROPERTIES, VELMORA_PUT_CLASS_PROPERTY.
+  velmora_engine(int16(237), class_name, {name});
+end

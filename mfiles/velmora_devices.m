@@ -1,0 +1,37 @@
+function names = velmora_devices(varargin)
+  %VELMORA_DEVICES  Devices the Tango database lists.
+  %   NAMES = VELMORA_DEVICES(PATTERN) gives the devices exported now (running) whose names match
+  %   PATTERN, a 1-by-n cell of names in the database's order: * stands for any characters (slashes
+  %   too), letters match in any case, every other character only itself. Without PATTERN, every
+  %   exported device.
+  %
+  %   NAMES = VELMORA_DEVICES(PATTERN, 'defined') gives every device the database defines whose name
+  %   matches, running or not.
+  %
+  %   NAMES = VELMORA_DEVICES('class', CLASS) gives the exported devices of a Tango class,
+  %   NAMES = VELMORA_DEVICES('server', SERVER) those of a device server (executable/instance, its
+  %   administration device dserver/... included); * is a wildcard there too. Add 'defined' for
+  %   every device of the class or server.
+  %
+  %   The database is the one TANGO_HOST names, asked through the functions' own client of it (see
+  %   VELMORA_SET_DATABASE_TIMEOUT). A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     velmora_devices('sys/*')                         % {'sys/database/2', 'sys/tg_test/1'}
+  %     velmora_devices('class', 'TangoTest', 'defined')
+  %
+  %   See also VELMORA_CLASSES, VELMORA_SERVERS, VELMORA_READ.
+  args = varargin;
+  tag = 230;
+  if numel(args) >= 2 && ischar(args{1}) && any(strcmpi(args{1}, {'class', 'server'}))
+    if strcmpi(args{1}, 'class'), tag = 231; else, tag = 232; end
+    args = args(2:end);
+  elseif isempty(args)
+    args = {'*'};
+  end
+  if numel(args) > 2
+    refuse('invalid_argument', 'a pattern, or ''class'' or ''server'' and a name, then ''defined'' or ''exported''');
+  end
+  if numel(args) == 2 && ischar(args{2}), args{2} = lower(args{2}); end
+  names = velmora_engine(int16(tag), args{:});
+end

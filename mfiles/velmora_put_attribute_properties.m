@@ -1,0 +1,17 @@
+function velmora_put_attribute_properties(device, attribute, props)
+  %VELMORA_PUT_ATTRIBUTE_PROPERTIES  Write properties of an attribute of a Tango device.
+  %   VELMORA_PUT_ATTRIBUTE_PROPERTIES(DEV, ATTR, PROPS) writes the properties of PROPS, a struct
+  %   array with the fields name (a char row) and value (a 1-by-k cell of texts; {} for none, which
+  %   deletes the property), for attribute ATTR of device DEV, keeping what was there: what the
+  %   database cannot store is refused before anything is written (velmora:invalid_value), and a
+  %   write the database refuses is undone, every property as it was (the error's message says so).
+  %   The device reads its attribute properties when it starts (or on Init).
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     velmora_put_attribute_properties('sys/tg_test/1', 'double_scalar', struct('name', 'unit', 'value', {{'mm'}}))
+  %
+  %   See also VELMORA_PUT_ATTRIBUTE_PROPERTY, VELMORA_ATTRIBUTE_PROPERTIES.
+  velmora_engine(int16(239), device, attribute, props);
+end

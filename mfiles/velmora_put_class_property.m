@@ -1,0 +1,14 @@
+function velmora_put_class_property(class_name, name, values)
+  %VELMORA_PUT_CLASS_PROPERTY  Write one property of a Tango class.
+  %   VELMORA_PUT_CLASS_PROPERTY(CLASS, NAME, VALUES) writes property NAME of the class CLASS with
+  %   VALUES, a 1-by-k cell of texts (a char row is one value; {} deletes the property), keeping what
+  %   was there when the database refuses it (see VELMORA_PUT_CLASS_PROPERTIES).
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     velmora_put_class_property('TangoTest', 'velmora_example', {'1', 'two'})
+  %
+  %   See also VELMORA_CLASS_PROPERTY, VELMORA_DELETE_CLASS_PROPERTY.
+  velmora_engine(int16(236), class_name, struct('name', {name}, 'value', {row_list(values)}));
+end

@@ -1,0 +1,16 @@
+function names = velmora_servers(pattern)
+  %VELMORA_SERVERS  Device servers the Tango database lists.
+  %   NAMES = VELMORA_SERVERS(PATTERN) gives the device servers (executable/instance) the database
+  %   defines whose names match PATTERN (* for any characters, letters in any case), a 1-by-n cell
+  %   in the database's order. Without PATTERN, every server.
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     velmora_servers('TangoTest/*')
+  %     velmora_devices('server', 'TangoTest/test')
+  %
+  %   See also VELMORA_DEVICES, VELMORA_CLASSES.
+  if nargin < 1, pattern = '*'; end
+  names = velmora_engine(int16(234), pattern);
+end

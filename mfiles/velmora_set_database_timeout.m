@@ -1,0 +1,16 @@
+function velmora_set_database_timeout(ms)
+  %VELMORA_SET_DATABASE_TIMEOUT  Set the time-out of the calls to the Tango database.
+  %   VELMORA_SET_DATABASE_TIMEOUT(MS) sets the time-out of the functions' own calls to the Tango
+  %   database (VELMORA_DEVICES, VELMORA_CLASSES, VELMORA_SERVERS, the class and attribute property
+  %   functions) to MS milliseconds, a whole number of 1 or more (truncated), until Octave or MATLAB
+  %   clears the functions. The calls to devices, and their device properties, keep their own
+  %   time-outs (VELMORA_SET_TIMEOUT).
+  %
+  %   A failure raises an error with the identifier velmora:<reason>.
+  %
+  %   Example:
+  %     velmora_set_database_timeout(10000)
+  %
+  %   See also VELMORA_DATABASE_TIMEOUT, VELMORA_SET_TIMEOUT.
+  velmora_engine(int16(242), number_arg(ms, 'the time-out'));
+end

@@ -1,0 +1,560 @@
+// The database's view of the control system (the engine): the devices it lists by name (230), of a
+// class (231) or of a server (232), its classes (233) and servers (234); class properties (235-237)
+// and attribute properties (238-240) read, written and deleted; device properties written (241);
+// the time-out of the engine's database client (242, 243).
+//
+// Every write of properties keeps what was there. The Tango database server deletes a property's
+// values and then inserts the new ones a row at a time, without a transaction: a value it refuses
+// half-way leaves that property cut or empty and the properties before it written. So what the
+// database cannot store is refused before anything is sent (DatabaseLimits), the values there are
+// read before the write, and a write the database refuses all the same is undone with them; the
+// error's message says whether it was.
+#if defined(VELMORA_ENGINE)
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "call/Failure.h"
+#include "operations/HandlerFrame.h"
+#include "operations/Velmora.h"
+#include "platform/Arrays.h"
+#include "platform/StructBuilder.h"
+#include "operations/DatabaseCall.h"
+#include "registry/DatabaseClient.h"
+#include "registry/DatabaseLimits.h"
+
+namespace {
+
+using Cells = InputTexts::Cells;
+
+const char* const kNames = "invalid property name list specified (wrong type or dims)";
+const char* const kList = "invalid property list specified (wrong type or dims)";
+
+// ---- lists ----------------------------------------------------------------------------------------
+
+// The option at `pos`, when given: the devices exported now ('exported', the default) or every
+// device the database defines ('defined').
+bool read_scope(HandlerFrame& frame, int pos, bool& defined) {
+  defined = false;
+  if (pos >= MexArgs::current().nrhs()) return true;
+  std::string word;
+  if (!frame.read_string(pos, word)) return false;
+  defined = word == "defined";
+  return defined || word == "exported" ||
+         frame.refuse("invalid argin specified", "the devices listed are the 'exported' ones (running) or every one 'defined'");
+}
+
+// The one text at position 1 (a pattern, a class, a server) and the option after it.
+bool read_selection(HandlerFrame& frame, std::string& text, bool* defined) {
+  return frame.read_string(1, text) && (defined == nullptr || read_scope(frame, 2, *defined));
+}
+
+// ---- properties -----------------------------------------------------------------------------------
+
+struct Property {
+  std::string name;
+  std::vector<std::string> values;
+};
+
+const char* const lk_property_fields[] = {"name", "value"};
+
+// 1-by-n struct `name`, `value` (a 1-by-k cell of texts, 1-by-0 for none).
+int give_properties(HandlerFrame& frame, const std::vector<Property>& props) {
+  StructBuilder s(props.size(), lk_property_fields);
+  if (!s) return frame.out_of_memory("mxCreateStructArray");
+  for (size_t i = 0; i < props.size(); ++i) {
+    Made values = ToMatlab::from(props[i].values);
+    if (!s.set(i, 0, Arrays::text(props[i].name), "mxCreateString") || !s.set(i, 1, values.array.release(), values.creation))
+      return frame.out_of_memory(s.failed_creation());
+  }
+  return frame.done(s.release());
+}
+
+std::vector<Property> properties_of(const Tango::DbData& data) {
+  std::vector<Property> out;
+  out.reserve(data.size());
+  for (const Tango::DbDatum& d : data) out.push_back({d.name, d.value_string});
+  return out;
+}
+
+Tango::DbData data_of(const std::vector<Property>& props) {
+  Tango::DbData data;
+  for (const Property& p : props) {
+    Tango::DbDatum d(p.name);
+    std::vector<std::string> values(p.values);
+    d << values;
+    data.push_back(d);
+  }
+  return data;
+}
+
+Tango::DbData data_of(const std::vector<std::string>& names) {
+  Tango::DbData data;
+  for (const std::string& n : names) data.push_back(Tango::DbDatum(n));
+  return data;
+}
+
+bool same_name(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// The properties named, in order, from `stored` (names matched in any letter case, as the database
+// matches them): none for a name not there.
+std::vector<Property> pick(const std::vector<Property>& stored, const std::vector<std::string>& names) {
+  std::vector<Property> out;
+  for (const std::string& n : names) {
+    out.push_back({n, {}});
+    for (const Property& p : stored)
+      if (same_name(p.name, n)) {
+        out.back().values = p.values;
+        break;
+      }
+  }
+  return out;
+}
+
+// The names at `pos` (a 1-by-n cell of char rows), when given; `given` says whether they were.
+bool read_names(HandlerFrame& frame, int pos, std::vector<std::string>& names, bool* given = nullptr) {
+  if (given != nullptr) {
+    *given = pos < MexArgs::current().nrhs();
+    if (!*given) return true;
+  }
+  const mxArray* list = frame.read_row(pos, mxCELL_CLASS, kNames);
+  return list != nullptr && frame.read_texts(list, Cells::kNames, names);
+}
+
+// A name the database is to store (of a class, an attribute, a property): one it can store.
+bool check_name(HandlerFrame& frame, const char* what, const std::string& name) {
+  if (name.empty()) return frame.refuse("invalid argin specified", std::string("an empty ") + what + " name");
+  const std::string why = DatabaseLimits::unstorable(name, DatabaseLimits::kNameLength);
+  return why.empty() || frame.refuse("invalid value", std::string(what) + " name " + name.substr(0, 40) +
+                                                          (name.size() > 40 ? "...: " : ": ") + why);
+}
+
+// How the kinds of property differ for a write.
+struct Kind {
+  const char* what;       // "class", "attribute", "device": for the messages
+  bool star_is_wildcard;  // the database reads or deletes a name holding '*' as a pattern
+};
+
+// The 1-by-n struct at `pos`: each element a name and a cell of values (of any count, none
+// included), each one the database can store. Every element is read and checked before anything
+// is sent.
+bool read_properties(HandlerFrame& frame, int pos, const Kind& kind, std::vector<Property>& props) {
+  const mxArray* list = frame.read_row(pos, mxSTRUCT_CLASS, kList);
+  if (list == nullptr) return false;
+  for (size_t i = 0; i < mxGetN(list); ++i) {
+    Property p;
+    if (!frame.read_text_field(list, i, "name", p.name) || !check_name(frame, "property", p.name)) return false;
+    // A name the database reads or deletes as a pattern: what it held could not be read to be put
+    // back, and putting it back by deleting would delete every property it matches.
+    if (kind.star_is_wildcard && p.name.find('*') != std::string::npos)
+      return frame.refuse("invalid argin specified", "property name " + p.name + ": the database takes '*' in a " +
+                                                         kind.what + " property's name as a wildcard");
+    const mxArray* values = mxGetField(list, static_cast<mwIndex>(i), "value");
+    if (values == nullptr) return frame.refuse("invalid argin specified", "struct should contain a field named 'value'");
+    const bool empty = mxIsCell(values) && mxGetNumberOfElements(values) == 0;
+    if (!mxIsCell(values) || (!empty && mxGetM(values) != 1))
+      return frame.refuse("invalid argin specified", "1-by-k cell array expected for field 'value' of " + p.name);
+    size_t k = 0;
+    if (!empty && !frame.read_texts(values, Cells::kValues, p.values, [&](const std::string& v) {
+          const std::string why = DatabaseLimits::unstorable(v, DatabaseLimits::kValueLength);
+          ++k;
+          return why.empty() ||
+                 frame.refuse("invalid value", "property " + p.name + ", value " + std::to_string(k) + ": " + why);
+        }))
+      return false;
+    props.push_back(std::move(p));
+  }
+  return true;
+}
+
+// Where one kind of property is read, written and deleted.
+struct Store {
+  const char* read_word;   // the library's calls that read and write
+  const char* write_word;
+  std::string about;       // "class TangoTest": for the messages
+  std::function<std::vector<Property>(const std::vector<std::string>&)> read;  // one per name, in order
+  std::function<void(const std::vector<Property>&)> write;
+  std::function<void(const std::vector<std::string>&)> remove;
+  // The call through which the store is reached: the database client, or a device's own proxy.
+  std::function<bool(const char* word, const std::function<void()>&)> guarded;
+};
+
+// The first entry's text cut to a length a message can carry: the database's refusals quote their
+// whole query, values included.
+std::string shortened(const std::string& text) {
+  const size_t keep = 300;
+  if (text.size() <= keep + 3) return text;
+  size_t cut = keep;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u) --cut;  // a whole character
+  return text.substr(0, cut) + "...";
+}
+
+// The first line of a failure's text, for the message of one that follows another.
+std::string first_line(const std::string& text) { return shortened(text.substr(0, text.find('\n'))); }
+
+std::string listed(const std::vector<Property>& props) {
+  std::string out;
+  for (size_t i = 0; i < props.size(); ++i) out += (i == 0 ? "" : i + 1 == props.size() ? " and " : ", ") + props[i].name;
+  return out;
+}
+
+// `props` written into `store`, keeping what was there: read first, written, and put back when the
+// write fails.
+int put_keeping(HandlerFrame& frame, const Store& store, const std::vector<Property>& props) {
+  if (props.empty()) return kNoError;
+  std::vector<std::string> names;
+  for (const Property& p : props) names.push_back(p.name);
+  std::vector<Property> before;
+  if (!store.guarded(store.read_word, [&] { before = store.read(names); })) return kError;  // nothing written
+
+  Tango::DevErrorList errors;
+  try {
+    store.write(props);
+    return kNoError;
+  } catch (const Tango::DevFailed& e) {
+    errors = e.errors;
+  } catch (const std::bad_alloc&) {
+    errors.length(1);
+    errors[0].reason = CORBA::string_dup("out of memory");
+    errors[0].desc = CORBA::string_dup("the write's allocation failed");
+    errors[0].origin = CORBA::string_dup(origin_of(store.write_word).c_str());
+    errors[0].severity = Tango::ERR;
+  } catch (...) {
+    errors.length(1);
+    errors[0].reason = CORBA::string_dup("unknown error");
+    errors[0].desc = CORBA::string_dup("unknown exception caught");
+    errors[0].origin = CORBA::string_dup(origin_of(store.write_word).c_str());
+    errors[0].severity = Tango::ERR;
+  }
+
+  // Undone: each property as it was, with its values again, or deleted where it had none. How far
+  // the write went is not known, so every property of it is put back.
+  std::vector<Property> back;
+  std::vector<std::string> gone;
+  for (const Property& b : before) {
+    if (b.values.empty()) gone.push_back(b.name);
+    else back.push_back(b);
+  }
+  std::string undone;
+  try {
+    if (!back.empty()) store.write(back);
+    if (!gone.empty()) store.remove(gone);
+    undone = "the write was undone: what " + listed(props) + " held before was put back";
+  } catch (const Tango::DevFailed& e) {
+    undone = "the write could not be undone (" + first_line(Failure::message(e.errors)) + "): " + listed(props) + " may have lost values";
+  } catch (...) {
+    undone = "the write could not be undone: " + listed(props) + " may have lost values";
+  }
+  if (errors.length() == 0) {
+    errors.length(1);
+    errors[0].reason = CORBA::string_dup("unknown error");
+    errors[0].origin = CORBA::string_dup(origin_of(store.write_word).c_str());
+    errors[0].severity = Tango::ERR;
+  }
+  errors[0].desc = CORBA::string_dup((shortened(errors[0].desc.in()) + "; " + undone).c_str());
+  const std::string w(store.write_word);
+  return frame.refused(Refusal(errors).then(w + " failed", "failed to execute " + w + " for " + store.about, origin_of(store.write_word)));
+}
+
+// The store of a class's properties, or of an attribute's, in the engine's database client.
+Store class_store(HandlerFrame& frame, const std::string& cls) {
+  Store s;
+  s.read_word = "get_class_property";
+  s.write_word = "put_class_property";
+  s.about = "class " + cls;
+  s.read = [cls](const std::vector<std::string>& names) {
+    Tango::DbData data = data_of(names);
+    DatabaseClient::get().get_class_property(cls, data);
+    return properties_of(data);
+  };
+  s.write = [cls](const std::vector<Property>& props) {
+    Tango::DbData data = data_of(props);
+    DatabaseClient::get().put_class_property(cls, data);
+  };
+  s.remove = [cls](const std::vector<std::string>& names) {
+    Tango::DbData data = data_of(names);
+    DatabaseClient::get().delete_class_property(cls, data);
+  };
+  const std::string about = s.about;
+  s.guarded = [&frame, about](const char* word, const std::function<void()>& call) {
+    return ask(frame, word, about, [&](Tango::Database&) { call(); });
+  };
+  return s;
+}
+
+// Every property of attribute `attr` of `device`: the database answers the attribute with their
+// count, then each property.
+std::vector<Property> attribute_properties(const std::string& device, const std::string& attr) {
+  Tango::DbData data(1, Tango::DbDatum(attr));
+  DatabaseClient::get().get_device_attribute_property(device, data);
+  Tango::DevLong count = 0;
+  if (data.empty() || !(data[0] >> count) || count < 0) return {};
+  std::vector<Property> all = properties_of(data);
+  const size_t n = std::min(static_cast<size_t>(count), all.size() - 1);
+  return std::vector<Property>(all.begin() + 1, all.begin() + 1 + static_cast<std::ptrdiff_t>(n));
+}
+
+Store attribute_store(HandlerFrame& frame, const std::string& device, const std::string& attr) {
+  Store s;
+  s.read_word = "get_device_attribute_property";
+  s.write_word = "put_device_attribute_property";
+  s.about = "attribute " + attr + " of " + device;
+  s.read = [device, attr](const std::vector<std::string>& names) { return pick(attribute_properties(device, attr), names); };
+  s.write = [device, attr](const std::vector<Property>& props) {
+    Tango::DbDatum head(attr);
+    head << static_cast<Tango::DevLong>(props.size());
+    Tango::DbData data(1, head);
+    for (Tango::DbDatum& d : data_of(props)) data.push_back(d);
+    DatabaseClient::get().put_device_attribute_property(device, data);
+  };
+  s.remove = [device, attr](const std::vector<std::string>& names) {
+    Tango::DbData data(1, Tango::DbDatum(attr));
+    for (Tango::DbDatum& d : data_of(names)) data.push_back(d);
+    DatabaseClient::get().delete_device_attribute_property(device, data);
+  };
+  const std::string about = s.about;
+  s.guarded = [&frame, about](const char* word, const std::function<void()>& call) {
+    return ask(frame, word, about, [&](Tango::Database&) { call(); });
+  };
+  return s;
+}
+
+// A device named for the engine's database client: the database's own name of it.
+bool read_database_device(HandlerFrame& frame, std::string& device) {
+  if (!frame.read_string(1, device)) return false;
+  if (device.find("://") != std::string::npos || device.find('#') != std::string::npos)
+    return frame.refuse("invalid argin specified", "attribute properties are those of the database TANGO_HOST names: "
+                                                   "name the device there, as domain/family/member (not " + device + ")");
+  return true;
+}
+
+}  // namespace
+
+// ---- lists ----------------------------------------------------------------------------------------
+
+int Velmora::database_devices() {
+  HandlerFrame frame("get_device_exported");
+  std::string pattern;
+  bool defined = false;
+  if (!read_selection(frame, pattern, &defined)) return kError;
+  std::vector<std::string> names;
+  if (!ask(frame, defined ? "get_device_name" : "get_device_exported", "devices " + pattern, [&](Tango::Database&) {
+        names = defined ? DatabaseClient::defined(pattern) : DatabaseClient::exported(pattern);
+      }))
+    return kError;
+  return frame.give(names);
+}
+
+int Velmora::class_devices() {
+  HandlerFrame frame("get_device_exported_for_class");
+  std::string cls;
+  bool defined = false;
+  if (!read_selection(frame, cls, &defined)) return kError;
+  std::vector<std::string> names;
+  std::string any("*");
+  if (!ask(frame, defined ? "get_device_name" : "get_device_exported_for_class", "class " + cls, [&](Tango::Database& db) {
+        names = DatabaseClient::texts(defined ? db.get_device_name(any, cls) : db.get_device_exported_for_class(cls));
+      }))
+    return kError;
+  return frame.give(names);
+}
+
+int Velmora::server_devices() {
+  HandlerFrame frame("get_device_name");
+  std::string server;
+  bool defined = false;
+  if (!read_selection(frame, server, &defined)) return kError;
+  std::vector<std::string> names;
+  std::string any("*");
+  if (!ask(frame, "get_device_name", "server " + server, [&](Tango::Database& db) {
+        names = DatabaseClient::texts(db.get_device_name(server, any));
+        if (defined) return;
+        // The database lists a server's devices whatever their state: those exported now, in its order.
+        const std::vector<std::string> exported = DatabaseClient::texts(db.get_device_exported(any));
+        const std::set<std::string> running(exported.begin(), exported.end());
+        std::vector<std::string> kept;
+        for (std::string& n : names)
+          if (running.count(n) != 0) kept.push_back(std::move(n));
+        names = std::move(kept);
+      }))
+    return kError;
+  return frame.give(names);
+}
+
+int Velmora::database_classes() {
+  HandlerFrame frame("get_class_list");
+  std::string pattern;
+  if (!read_selection(frame, pattern, nullptr)) return kError;
+  std::vector<std::string> names;
+  if (!ask(frame, "get_class_list", "classes " + pattern,
+           [&](Tango::Database& db) { names = DatabaseClient::texts(db.get_class_list(pattern)); }))
+    return kError;
+  return frame.give(names);
+}
+
+int Velmora::database_servers() {
+  HandlerFrame frame("get_server_list");
+  std::string pattern;
+  if (!read_selection(frame, pattern, nullptr)) return kError;
+  std::vector<std::string> names;
+  if (!ask(frame, "get_server_list", "servers " + pattern,
+           [&](Tango::Database& db) { names = DatabaseClient::texts(db.get_server_list(pattern)); }))
+    return kError;
+  return frame.give(names);
+}
+
+// ---- class properties -----------------------------------------------------------------------------
+
+int Velmora::get_class_properties() {
+  HandlerFrame frame("get_class_property");
+  std::string cls;
+  std::vector<std::string> names;
+  bool given = false;
+  if (!frame.read_string(1, cls) || !read_names(frame, 2, names, &given)) return kError;
+  std::vector<Property> props;
+  if ((!given || !names.empty()) && !ask(frame, "get_class_property", "class " + cls, [&](Tango::Database& db) {
+        // Without names: every property the class has.
+        if (!given) names = DatabaseClient::texts(db.get_class_property_list(cls));
+        if (names.empty()) return;
+        Tango::DbData data = data_of(names);
+        db.get_class_property(cls, data);
+        props = properties_of(data);
+      }))
+    return kError;
+  return give_properties(frame, props);
+}
+
+int Velmora::put_class_properties() {
+  HandlerFrame frame("put_class_property");
+  std::string cls;
+  std::vector<Property> props;
+  if (!frame.read_string(1, cls) || !check_name(frame, "class", cls) ||
+      !read_properties(frame, 2, Kind{"class", true}, props))
+    return kError;
+  return put_keeping(frame, class_store(frame, cls), props);
+}
+
+int Velmora::del_class_properties() {
+  HandlerFrame frame("delete_class_property");
+  std::string cls;
+  std::vector<std::string> names;
+  if (!frame.read_string(1, cls) || !read_names(frame, 2, names)) return kError;
+  if (names.empty()) return kNoError;
+  return ask(frame, "delete_class_property", "class " + cls, [&](Tango::Database& db) {
+           Tango::DbData data = data_of(names);
+           db.delete_class_property(cls, data);
+         })
+             ? kNoError
+             : kError;
+}
+
+// ---- attribute properties -------------------------------------------------------------------------
+
+int Velmora::get_attribute_properties() {
+  HandlerFrame frame("get_device_attribute_property");
+  std::string device;
+  std::string attr;
+  std::vector<std::string> names;
+  bool given = false;
+  if (!read_database_device(frame, device) || !frame.read_string(2, attr) || !read_names(frame, 3, names, &given))
+    return kError;
+  std::vector<Property> props;
+  if ((!given || !names.empty()) &&
+      !ask(frame, "get_device_attribute_property", "attribute " + attr + " of " + device, [&](Tango::Database&) {
+        props = attribute_properties(device, attr);
+        if (given) props = pick(props, names);
+      }))
+    return kError;
+  return give_properties(frame, props);
+}
+
+int Velmora::put_attribute_properties() {
+  HandlerFrame frame("put_device_attribute_property");
+  std::string device;
+  std::string attr;
+  std::vector<Property> props;
+  if (!read_database_device(frame, device) || !check_name(frame, "device", device) || !frame.read_string(2, attr) ||
+      !check_name(frame, "attribute", attr) || !read_properties(frame, 3, Kind{"attribute", false}, props))
+    return kError;
+  return put_keeping(frame, attribute_store(frame, device, attr), props);
+}
+
+int Velmora::del_attribute_properties() {
+  HandlerFrame frame("delete_device_attribute_property");
+  std::string device;
+  std::string attr;
+  std::vector<std::string> names;
+  if (!read_database_device(frame, device) || !frame.read_string(2, attr) || !read_names(frame, 3, names)) return kError;
+  if (names.empty()) return kNoError;
+  return ask(frame, "delete_device_attribute_property", "attribute " + attr + " of " + device, [&](Tango::Database& db) {
+           Tango::DbData data(1, Tango::DbDatum(attr));
+           for (Tango::DbDatum& d : data_of(names)) data.push_back(d);
+           db.delete_device_attribute_property(device, data);
+         })
+             ? kNoError
+             : kError;
+}
+
+// ---- device properties ----------------------------------------------------------------------------
+
+int Velmora::put_device_properties() {
+  HandlerFrame frame("put_property");
+  std::vector<Property> props;
+  // The device through its own proxy, as tags 37 to 42 reach it: its database, its errors.
+  DeviceDesc* desc = frame.open_after([&] { return read_properties(frame, 2, Kind{"device", true}, props); });
+  if (desc == nullptr) return kError;
+  Tango::DeviceProxy* proxy = desc->proxy();
+  Store s;
+  s.read_word = "get_property";
+  s.write_word = "put_property";
+  s.about = "device " + frame.device_name();
+  s.read = [proxy](const std::vector<std::string>& names) {
+    Tango::DbData data;
+    std::vector<std::string> asked(names);
+    proxy->get_property(asked, data);
+    return properties_of(data);
+  };
+  s.write = [proxy](const std::vector<Property>& p) {
+    Tango::DbData data = data_of(p);
+    proxy->put_property(data);
+  };
+  s.remove = [proxy](const std::vector<std::string>& names) {
+    std::vector<std::string> gone(names);
+    proxy->delete_property(gone);
+  };
+  s.guarded = [&frame](const char* word, const std::function<void()>& call) { return frame.call_as(word, call); };
+  return put_keeping(frame, s, props);
+}
+
+// ---- the database client's time-out ----------------------------------------------------------------
+
+int Velmora::set_database_timeout() {
+  HandlerFrame frame("set_timeout_millis");
+  int ms = 0;
+  if (!frame.read_int(1, ms)) return kError;
+  // 0 would have the client wait for ever on a database that does not answer.
+  if (ms < 1) return frame.fail("invalid argin specified", "the time-out is a whole number of milliseconds, 1 or more");
+  return ask(frame, "set_timeout_millis", "the database", [&](Tango::Database& db) { db.set_timeout_millis(ms); })
+             ? kNoError
+             : kError;
+}
+
+int Velmora::database_timeout() {
+  HandlerFrame frame("get_timeout_millis");
+  int ms = 0;
+  if (!ask(frame, "get_timeout_millis", "the database", [&](Tango::Database& db) { ms = db.get_timeout_millis(); }))
+    return kError;
+  return frame.give(ms);
+}
+
+#endif

@@ -1,0 +1,48 @@
+// The engine's client of the Tango database that TANGO_HOST names: one Tango::Database, made on
+// first use and kept, with a time-out of its own, until the engine's clean-up deletes it (before the
+// Tango library's own clean-up). What it lists, and the patterns of device names that reads of many
+// devices expand, are the database's.
+//
+// A pattern is matched as the database matches it: '*' stands for any characters (slashes too),
+// letters match in any case, every other character ('_', '%', '?') only itself.
+#ifndef VELMORA_REGISTRY_DATABASECLIENT_H
+#define VELMORA_REGISTRY_DATABASECLIENT_H
+
+#if defined(VELMORA_ENGINE)
+
+#include <tango.h>
+
+#include <string>
+#include <vector>
+
+class DatabaseClient {
+ public:
+  // The client, made now when it is not yet. Throws the library's DevFailed when it cannot be made
+  // (no database where TANGO_HOST says); the next use tries again.
+  static Tango::Database& get();
+  // Deletes the client; the next use makes another.
+  static void cleanup();
+
+  // The devices exported now (running) whose names match `pattern`, in the database's order. A
+  // pattern holding a host ("tango://...") or '#' is refused (DevFailed, "invalid argin
+  // specified"): the devices listed are those of this client's database, named there.
+  static std::vector<std::string> exported(const std::string& pattern);
+  // Every device the database defines whose name matches `pattern`, exported or not.
+  static std::vector<std::string> defined(const std::string& pattern);
+  // `devices` with each name that holds a '*' replaced, in its place, by the exported devices it
+  // matches (none, for a pattern that matches none); the other names kept as they are. For reads of
+  // many devices given by pattern.
+  static std::vector<std::string> expand(const std::vector<std::string>& devices);
+
+  static bool is_pattern(const std::string& name) { return name.find('*') != std::string::npos; }
+  // Whether `name` matches `pattern`.
+  static bool matches(const std::string& pattern, const std::string& name);
+  // The texts of a list the database answered with.
+  static std::vector<std::string> texts(Tango::DbDatum datum);
+
+  DatabaseClient() = delete;
+};
+
+#endif
+
+#endif

@@ -1,0 +1,39 @@
+// What the Tango database can store of a property, so that a write it would refuse, or cut, is
+// refused here before anything is sent. Its server writes a property by deleting the old values and
+// inserting the new ones a row at a time, with no transaction (the tables are MyISAM): a value
+// refused half-way leaves the property cut or empty, and the properties written before it changed.
+//
+// The limits are those of the schema the tango-db package installs (create_db_tables.sql), on a
+// database server whose default character set is latin1, as MariaDB's is:
+//
+// - names (of properties, attributes, classes, devices) are varchar(255) columns: 255 characters;
+// - a value is one row of a `text` column: 65535 bytes, one a character in latin1;
+// - the Tango database server talks UTF-8 to its database, whose columns are latin1 (MariaDB's latin1
+//   is Windows-1252, its five unassigned bytes kept as the C1 codes of the same number): a text must
+//   be UTF-8, and each of its characters one that latin1 holds. A MATLAB character past U+007F
+//   crosses as one byte, which is not UTF-8 on its own; Octave's texts are UTF-8 already.
+#ifndef VELMORA_REGISTRY_DATABASELIMITS_H
+#define VELMORA_REGISTRY_DATABASELIMITS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class DatabaseLimits {
+ public:
+  static constexpr size_t kNameLength = 255;
+  static constexpr size_t kValueLength = 65535;
+
+  // Why the database could not store `text` in a column of `max_length` characters ("byte 0xE9 at
+  // 4 is not UTF-8, which the database takes", "character 2, U+2603, is not one the database's
+  // latin1 columns hold", "70000 characters, more than the 65535 the database holds"); "" when it
+  // can.
+  static std::string unstorable(const std::string& text, size_t max_length);
+
+  // Whether the database's latin1 columns hold the character of code point `c`.
+  static bool latin1_holds(uint32_t c);
+
+  DatabaseLimits() = delete;
+};
+
+#endif

@@ -1,0 +1,4 @@
+function q = quoted(text)
+  % TEXT as one shell word.
+  q = ['''' strrep(text, '''', '''\''''') ''''];
+end
