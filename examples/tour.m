@@ -208,6 +208,14 @@ for k = 1:numel(r)
   fprintf('  %-50s State %s%s\n', r(k).device, r(k).value, r(k).error);
 end
 
+% ---- the database's view: what it lists, and devices by pattern ------------------------------------
+if ~isempty(getenv('TANGO_HOST'))
+  fprintf('\nthe database lists the classes %s\n', strjoin(velmora_classes(), ', '));
+  fprintf('devices of class TangoTest: %s\n', strjoin(velmora_devices('class', 'TangoTest'), ', '));
+  r = velmora_read('sys/tg_test/*', 'double_scalar');
+  fprintf('velmora_read(''sys/tg_test/*'', ''double_scalar'') read %d device(s): %s\n', numel(r), strjoin({r.device}, ', '));
+end
+
 % ---- underneath: the MEX file's command tags --------------------------------------------------------
 r = velmora(int16(5), dev, 'double_scalar');
 fprintf('\nvelmora(int16(5), dev, ''double_scalar'') gives the reading struct: %s\n', strjoin(fieldnames(r)', ', '));
