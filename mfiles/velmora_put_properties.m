@@ -1,8 +1,11 @@
 function velmora_put_properties(device, props, varargin)
   %VELMORA_PUT_PROPERTIES  Write properties of a Tango device.
   %   VELMORA_PUT_PROPERTIES(DEV, PROPS) writes the properties of PROPS, a struct array with the fields
-  %   name (a char row) and value (a cell of char rows, at least one; a single char row is one value),
-  %   in one call: when one element is refused, none is written. An empty PROPS writes nothing.
+  %   name (a char row) and value (a cell of char rows, {} for none; a single char row is one value),
+  %   in one call: when one element is refused, none is written. An empty PROPS writes nothing. The
+  %   write keeps what was there: what the database cannot store is refused before anything is sent
+  %   (velmora:invalid_value), and a write the database refuses all the same is undone, each property
+  %   put back as it was (the error's message says so).
   %
   %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
   %   char row, or values that are not char rows, raise velmora:invalid_argument.

@@ -2,7 +2,9 @@ function velmora_put_property(device, name, values, varargin)
   %VELMORA_PUT_PROPERTY  Write one property of a Tango device.
   %   VELMORA_PUT_PROPERTY(DEV, NAME, VALUES) writes property NAME with VALUES, a cell of char rows (a
   %   single char row is one value). With {} the property has no values: the database then holds
-  %   none, as after VELMORA_DELETE_PROPERTY.
+  %   none, as after VELMORA_DELETE_PROPERTY. The write keeps what was there: a value the database
+  %   cannot store is refused before anything is sent (velmora:invalid_value), and a write the
+  %   database refuses all the same is undone (the error's message says so).
   %
   %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
   %   char row, or values that are not char rows, raise velmora:invalid_argument.
