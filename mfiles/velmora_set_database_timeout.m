@@ -3,8 +3,8 @@ function velmora_set_database_timeout(ms)
   %   VELMORA_SET_DATABASE_TIMEOUT(MS) sets the time-out of the functions' own calls to the Tango
   %   database (VELMORA_DEVICES, VELMORA_CLASSES, VELMORA_SERVERS, the class and attribute property
   %   functions) to MS milliseconds, a whole number of 1 or more (truncated), until Octave or MATLAB
-  %   clears the functions. The calls to devices, and their device properties, keep their own
-  %   time-outs (VELMORA_SET_TIMEOUT).
+  %   clears the functions, and of the device property functions (VELMORA_PROPERTIES and the rest)
+  %   while they run. The calls to devices keep their own time-outs (VELMORA_SET_TIMEOUT).
   %
   %   A failure raises an error with the identifier velmora:<reason>.
   %

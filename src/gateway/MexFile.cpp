@@ -5,6 +5,11 @@
 #include "operations/Velmora.h"
 #include "platform/Arrays.h"
 #include "platform/mex_owner.h"
+#if defined(VELMORA_ENGINE)
+#include <optional>
+
+#include "registry/DatabaseClient.h"
+#endif
 
 int MexFile::initialized = 0;
 const char* const MexFile::kMEX_VERSION = "1.1.0";
@@ -186,17 +191,24 @@ void MexFile::exec(int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs) {
   const Call call = call_of(tag);
   args.set_names_in_rows(call.raises);
   int status = kNoError;
-  try {
-    status = dispatch(call);
-  } catch (const Tango::DevFailed& e) {
-    MexUtils::instance()->set_error(e);
-    status = kError;
-    if (!call.raises) store_default_output();
-  } catch (...) {
-    MexUtils::instance()->set_error("unknown error", "unknown exception caught", "mexFunction",
-                                    Tango::ERR);
-    status = kError;
-    if (!call.raises) store_default_output();
+  {
+#if defined(VELMORA_ENGINE)
+    // The engine's device-property calls wait as long as its database calls.
+    std::optional<DatabaseClient::DeviceDatabases> databases;
+    if ((tag >= 137 && tag <= 142) || tag == 241) databases.emplace();
+#endif
+    try {
+      status = dispatch(call);
+    } catch (const Tango::DevFailed& e) {
+      MexUtils::instance()->set_error(e);
+      status = kError;
+      if (!call.raises) store_default_output();
+    } catch (...) {
+      MexUtils::instance()->set_error("unknown error", "unknown exception caught", "mexFunction",
+                                      Tango::ERR);
+      status = kError;
+      if (!call.raises) store_default_output();
+    }
   }
 #if defined(VELMORA_ENGINE)
   // Outside every try block, with nothing of the call's left to destroy: the host unwinds from here.

@@ -544,7 +544,7 @@ int Velmora::set_database_timeout() {
   if (!frame.read_int(1, ms)) return kError;
   // 0 would have the client wait for ever on a database that does not answer.
   if (ms < 1) return frame.fail("invalid argin specified", "the time-out is a whole number of milliseconds, 1 or more");
-  return ask(frame, "set_timeout_millis", "the database", [&](Tango::Database& db) { db.set_timeout_millis(ms); })
+  return ask(frame, "set_timeout_millis", "the database", [&](Tango::Database&) { DatabaseClient::set_timeout(ms); })
              ? kNoError
              : kError;
 }

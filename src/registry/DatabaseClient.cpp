@@ -8,6 +8,7 @@ namespace {
 
 // Not a static owner: a client deleted by the process's exit, after the library's ORB, would crash it.
 Tango::Database* lk_database = nullptr;
+int lk_timeout_ms = 0;
 
 bool same_letter(char a, char b) {
   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
@@ -32,10 +33,42 @@ Tango::Database& DatabaseClient::get() {
 void DatabaseClient::cleanup() {
   Tango::Database* kept = lk_database;
   lk_database = nullptr;
+  lk_timeout_ms = 0;
   try {
     delete kept;
   } catch (...) {
     // The engine is going away: there is no one left to tell.
+  }
+}
+
+void DatabaseClient::set_timeout(int ms) {
+  get().set_timeout_millis(ms);
+  lk_timeout_ms = ms;
+}
+
+int DatabaseClient::timeout_set() { return lk_timeout_ms; }
+
+DatabaseClient::DeviceDatabases::DeviceDatabases() {
+  if (lk_timeout_ms == 0) return;
+  try {
+    Tango::ApiUtil* api = Tango::ApiUtil::instance();
+    api->get_db_ind();  // the connection of TANGO_HOST's database, made now if it is not yet
+    for (Tango::Database* db : api->get_db_vect()) {
+      kept_.emplace_back(db, db->get_timeout_millis());
+      db->set_timeout_millis(lk_timeout_ms);
+    }
+  } catch (...) {
+    // No database to reach (no TANGO_HOST): the call itself says so.
+  }
+}
+
+DatabaseClient::DeviceDatabases::~DeviceDatabases() {
+  for (const auto& kept : kept_) {
+    try {
+      kept.first->set_timeout_millis(kept.second);
+    } catch (...) {
+      // The connection keeps the time-out set; nothing is left to report to.
+    }
   }
 }
 

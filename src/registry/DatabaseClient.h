@@ -13,6 +13,7 @@
 #include <tango.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class DatabaseClient {
@@ -33,6 +34,27 @@ class DatabaseClient {
   // matches (none, for a pattern that matches none); the other names kept as they are. For reads of
   // many devices given by pattern.
   static std::vector<std::string> expand(const std::vector<std::string>& devices);
+
+  // The time-out set for the client (tag 242), in milliseconds; 0 while none was.
+  static void set_timeout(int ms);
+  static int timeout_set();
+
+  // Device properties do not go through this client: a device's proxy reads and writes them through
+  // the library's own connection to the database, which every client of the process shares and whose
+  // time-out is the library's (3 s). While one of these lives, that connection (the one of the
+  // database TANGO_HOST names, and any other the library holds) has the time-out set for this client,
+  // and its own again after: the engine's device-property calls wait as long as its database calls,
+  // and the tag protocol's keep the library's. Nothing is done while no time-out was set.
+  class DeviceDatabases {
+   public:
+    DeviceDatabases();
+    ~DeviceDatabases();
+    DeviceDatabases(const DeviceDatabases&) = delete;
+    DeviceDatabases& operator=(const DeviceDatabases&) = delete;
+
+   private:
+    std::vector<std::pair<Tango::Database*, int>> kept_;
+  };
 
   static bool is_pattern(const std::string& name) { return name.find('*') != std::string::npos; }
   // Whether `name` matches `pattern`.

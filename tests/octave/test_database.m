@@ -383,6 +383,24 @@ function timeout()
   check('with a time-out of 1 ms a call answers or fails with the time-out', ...
         any(strcmp(answered, {'in time', 'velmora:TRANSIENT_CallTimedout'})));
 
+  % Device properties go through the library's own connection to the database: the engine's calls
+  % get the time-out set, the tag protocol's keep the library's. 2000 names take some 0.4 s here.
+  tt = getenv('VELMORA_TT_DB');
+  names = arrayfun(@(k) sprintf('velmora_db_none_%d', k), 1:2000, 'UniformOutput', false);
+  velmora_set_database_timeout(50);
+  try
+    velmora_properties(tt, names);
+    answered = 'in time';
+  catch err
+    answered = err.identifier;
+  end
+  check_equal('with 50 ms, a read of 2000 device properties times out', answered, 'velmora:TRANSIENT_CallTimedout');
+  r = velmora(int16(37), tt, names);
+  check('and the tag protocol''s read of them, in the same process, has the library''s time-out', ...
+        isstruct(r) && numel(r) == 2000);
+  velmora_set_database_timeout(20000);
+  check_equal('with 20 s the functions read them', numel(velmora_properties(tt, names)), 2000);
+
   % The client goes with a clear of the functions' MEX file (a new one has the library's time-out),
   % and at the host's exit, before the Tango library: the exit's status is 0.
   code = ['addpath(getenv("VELMORA_MFILES")); velmora_devices("sys/*"); velmora_set_database_timeout(5000); ' ...
