@@ -22,7 +22,7 @@ import tango
 # What each client runs for one operation of the tables, in that order, in one turn: the gateway's
 # tag, the named function and the engine tag under it one after another, in the same conditions.
 OCTAVE_VARIANTS = {
-    "scalar": ["scalar", "named_scalar", "engine_scalar"],
+    "scalar": ["scalar", "named_scalar", "wrapped_scalar", "engine_scalar"],
     "image": ["image", "named_image", "engine_image"],
     "ten": ["ten", "named_ten", "engine_ten"],
     "write": ["write", "named_write", "engine_write"],
@@ -88,6 +88,13 @@ class Bench:
         self.clients = {}
         self.loads = [load_average()]
         self.image_proxy = None
+        # The TangoTest server of the tables, as scripts/up recorded it.
+        self.server_pid = None
+        with open(os.path.join(config["run"], "pids")) as f:
+            for line in f:
+                words = line.split()
+                if len(words) >= 2 and words[0] == "tangotest_nodb":
+                    self.server_pid = int(words[1])
 
     # ---- the clients -------------------------------------------------------------------------
     def launch(self, name):
@@ -171,7 +178,17 @@ class Bench:
             return max(10, n * 2 // (size + 1)), max(2, w * 2 // (size + 1))
         return n, w
 
-    def phase(self, title, clients, ops, rounds, before=None):
+    def server_faults(self):
+        """The minor page faults of the TangoTest server the tables read so far; None when unknown."""
+        if self.server_pid is None:
+            return None
+        try:
+            with open("/proc/%d/stat" % self.server_pid) as f:
+                return int(f.read().rsplit(")", 1)[1].split()[7])
+        except OSError:
+            return None
+
+    def phase(self, title, clients, ops, rounds, before=None, server=False):
         for r in range(rounds):
             self.loads.append(load_average())
             log("%s: round %d of %d (load average %.2f)" % (title, r + 1, rounds, self.loads[-1]))
@@ -182,7 +199,13 @@ class Bench:
                 n, w = self.counts(op)
                 for name in clients[turn:] + clients[:turn]:
                     for variant in self.variants(name, op):
+                        f0 = self.server_faults() if server else None
                         self.clients[name].run(variant, n, w)
+                        f1 = self.server_faults() if server else None
+                        if f0 is not None and f1 is not None:
+                            # Over the whole turn: its untimed calls too.
+                            with open(os.path.join(self.samples, "%s.%s.server.txt" % (name, variant)), "a") as f:
+                                f.write("%d %d\n" % (f1 - f0, n + w))
 
     def main(self):
         c = self.c
@@ -199,7 +222,7 @@ class Bench:
             def image_before(op):
                 if op.startswith("image_"):
                     self.write_image(int(op[6:]))
-            self.phase("tables", main_clients, sides + ops, c["rounds"], image_before)
+            self.phase("tables", main_clients, sides + ops, c["rounds"], image_before, server=True)
             if c["fixture"] != "-":
                 self.phase("events", ["raw", "raw_malloc", "pytango", "octave"],
                            ["events_flow_%d" % c["events"], "events_drain_%d" % c["events"]], c["rounds"])
@@ -208,7 +231,10 @@ class Bench:
                 servers = -(-max(c["devices"]) // c["per_server"])
                 log("starting %d TangoTest servers of %d devices" % (servers, c["per_server"]))
                 scale = [os.path.join(c["bench_dir"], "scale_servers")]
-                subprocess.run(["bash"] + scale + [c["run"], str(servers), str(c["per_server"])], check=True)
+                env = dict(os.environ)
+                if c["server_malloc"]:
+                    env["MALLOC_MMAP_THRESHOLD_"] = env["MALLOC_TRIM_THRESHOLD_"] = str(c["malloc"])
+                subprocess.run(["bash"] + scale + [c["run"], str(servers), str(c["per_server"])], check=True, env=env)
                 try:
                     self.phase("devices", ["raw", "pytango", "octave"], ops, c["rounds"])
                 finally:

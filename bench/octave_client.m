@@ -14,7 +14,8 @@
 ## which the driver has just written S by S), ten, ten_single, write, command (DevDouble), array_N
 ## (DevVarDoubleArray of N elements), strings_N (DevVarStringArray of N texts), devices_seq_N (one
 ## read after another of N devices); of the named functions named_OP and of the engine engine_OP for
-## OP scalar, image, ten, write, command, strings_N, events_flow_N, events_drain_Q, devices_N.
+## OP scalar, image, ten, write, command, strings_N, events_flow_N, events_drain_Q, devices_N;
+## wrapped_scalar is the engine's read through an M-function that makes only that call.
 ## peak_N is one DevVarDoubleArray round trip of N doubles whose memory is measured instead (see
 ## peak_of): run it alone in a fresh process.
 function octave_client (prefix, out_dir, device, fixture, scale_file)
@@ -96,6 +97,11 @@ function here = run_op (here, op, n, w)
       for i = 1:w, r = velmora_read (device, "double_scalar"); endfor
       f0 = getrusage ().minflt;
       for i = 1:n, t = tic; r = velmora_read (device, "double_scalar"); us(i) = toc (t); endfor
+    case "wrapped_scalar"
+      ## What any M-file between the user and the engine costs: bench/engine_read.m makes only the call.
+      for i = 1:w, r = engine_read (device, "double_scalar"); endfor
+      f0 = getrusage ().minflt;
+      for i = 1:n, t = tic; r = engine_read (device, "double_scalar"); us(i) = toc (t); endfor
     case "engine_scalar"
       for i = 1:w, r = velmora_engine (read_engine, device, "double_scalar"); endfor
       f0 = getrusage ().minflt;
@@ -291,7 +297,8 @@ function [us, faults] = events_flow (here, op, count, n, w)
       s = toc (t);
       f1 = getrusage ();
       if (got != count || e(end).value != count || ! isempty (e(end).error))
-        error ("octave_client: events lost or out of order: %d events, the last %g (%s)", got, e(end).value, e(end).error);
+        error ("octave_client: events lost or out of order: %d events, the last %s (%s)", got,
+               mat2str (e(end).value), e(end).error);
       endif
       if (i > w)
         us(i-w) = s / count;
@@ -363,9 +370,19 @@ function id = subscribe (named, fixture, queue)
   if (isempty (e))
     error ("octave_client: no first event of the subscription");
   endif
-  ## A process's first subscription may be given that first value twice: a late copy goes too.
-  pause (0.05);
-  velmora_engine (int16 (212), id);
+  ## That event is read, not sent: the channel the pushed ones come through may not be joined yet
+  ## (what is pushed before is lost). One pushed event that arrives says it is; a late copy of the
+  ## first value (a process's first subscription may be given it twice) goes with it.
+  for tries = 0:50
+    velmora_engine (int16 (205), fixture, "PushCount", int32 (1));
+    pause (0.05);
+    if (! isempty (velmora_engine (int16 (212), id)))
+      pause (0.05);
+      velmora_engine (int16 (212), id);
+      return;
+    endif
+  endfor
+  error ("octave_client: no pushed event arrives");
 endfunction
 
 function s = seconds_of (u)

@@ -17,10 +17,11 @@ function plot_scale (csv, png, devices_png)
   warning ("off", "print:nogs");
   graphics_toolkit ("gnuplot");
   f = figure ("visible", "off", "position", [0 0 1000 420]);
-  titles = {"image", "read of a side-by-side double image"; "array", "DevVarDoubleArray round trip"};
+  titles = {"image", "read of a side-by-side double image", "southeast"; ...
+            "array", "DevVarDoubleArray round trip", "northwest"};
   for p = 1:2
     subplot (1, 2, p);
-    draw (family, client, elements, us, titles{p, 1}, names);
+    draw (family, client, elements, us, titles{p, 1}, names, titles{p, 3});
     xlabel ("elements");
     title (titles{p, 2});
   endfor
@@ -30,9 +31,9 @@ function plot_scale (csv, png, devices_png)
     names = struct ("raw_devices_seq", "raw C++, one after another", "raw_devices_async", "raw C++, asynchronous",
                     "pytango_devices_seq", "PyTango, one after another", "pytango_devices_async", "PyTango, asynchronous",
                     "octave_devices_seq", "Velmora tag 5, one after another",
-                    "octave_named_devices", "velmora\\_read(\\{d1..dN\\}, attr)", "octave_engine_devices", "engine tag 202");
+                    "octave_named_devices", "velmora_read({d1..dN}, attr)", "octave_engine_devices", "engine tag 202");
     f = figure ("visible", "off", "position", [0 0 640 480]);
-    draw (family, client, elements, us, "devices", names);
+    draw (family, client, elements, us, "devices", names, "southeast");
     xlabel ("devices N");
     title ("one scalar of each of N devices");
     print (f, "-dpngcairo", devices_png);
@@ -40,7 +41,7 @@ function plot_scale (csv, png, devices_png)
   endif
 endfunction
 
-function draw (family, client, elements, us, which, names)
+function draw (family, client, elements, us, which, names, where)
   hold on;
   shown = {};
   for c = fieldnames (names)'
@@ -52,6 +53,6 @@ function draw (family, client, elements, us, which, names)
   endfor
   set (gca, "xscale", "log", "yscale", "log");
   ylabel ("median time per call (us)");
-  legend (shown, "location", "northwest");
+  legend (shown, "location", where, "interpreter", "none");
   grid on;
 endfunction

@@ -78,8 +78,18 @@ class Events:
         self.fixture = fixture
         self.id = fixture.subscribe_event("pushed", tango.EventType.CHANGE_EVENT, queue)
         # The library reads the attribute when subscribing: that first event is not part of a burst.
-        # A process's first subscription may be given that first value twice: a late copy goes too.
+        # That event is read, not sent: the channel the pushed ones come through may not be joined
+        # yet (what is pushed before is lost). One pushed event that arrives says it is; a late copy
+        # of the first value (a process's first subscription may be given it twice) goes with it.
         self.wait_for(1)
+        fixture.get_events(self.id)
+        for tries in range(51):
+            self.push(1)
+            time.sleep(0.05)
+            if fixture.event_queue_size(self.id) >= 1:
+                break
+        else:
+            raise RuntimeError("no pushed event arrives")
         time.sleep(0.05)
         fixture.get_events(self.id)
 

@@ -132,11 +132,21 @@ class Events {
   Events(Tango::DeviceProxy& fixture, int queue) : fixture_(fixture) {
     id_ = fixture_.subscribe_event("pushed", Tango::CHANGE_EVENT, queue, filters_, false);
     // The library reads the attribute when subscribing: that first event is not part of a burst.
-    // A process's first subscription may be given that first value twice: a late copy goes too.
+    // That event is read, not sent: the channel the pushed ones come through may not be joined yet
+    // (what is pushed before is lost). One pushed event that arrives says it is; a late copy of the
+    // first value (a process's first subscription may be given it twice) goes with it.
     wait_for(1);
+    Tango::EventDataList taken;
+    fixture_.get_events(id_, taken);
+    for (int tries = 0;; ++tries) {
+      push(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (fixture_.event_queue_size(id_) >= 1) break;
+      if (tries == 50) throw std::runtime_error("no pushed event arrives");
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    Tango::EventDataList first;
-    fixture_.get_events(id_, first);
+    taken.clear();
+    fixture_.get_events(id_, taken);
   }
   ~Events() {
     try {
@@ -156,7 +166,9 @@ class Events {
   void wait_for(long n) {
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (fixture_.event_queue_size(id_) < n) {
-      if (Clock::now() > deadline) throw std::runtime_error("the fixture's events did not arrive");
+      if (Clock::now() > deadline)
+        throw std::runtime_error("the fixture's events did not arrive: " + std::to_string(fixture_.event_queue_size(id_)) +
+                                 " of " + std::to_string(n) + " in the queue");
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   }
@@ -336,7 +348,9 @@ class Client {
         const long k = events.drain(last);
         got += k;
         if (k == 0) {
-          if (Clock::now() > deadline) throw std::runtime_error("the fixture's events did not arrive");
+          if (Clock::now() > deadline)
+            throw std::runtime_error("the fixture's events did not arrive: " + std::to_string(got) + " of " +
+                                     std::to_string(count) + ", the last " + std::to_string(last));
           std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
       }

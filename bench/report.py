@@ -67,9 +67,10 @@ class Samples:
             values = [v - self.empty[prefix] for v in values]
         return values or None
 
-    def faults(self, prefix, name):
-        """Minor page faults per call (or per event) over every round; None when not counted."""
-        path = os.path.join(self.directory, "%s.%s.faults.txt" % (prefix, name))
+    def faults(self, prefix, name, kind="faults"):
+        """Minor page faults per call (or per event) over every round, of the client (kind "faults")
+        or of the TangoTest server during the client's turns ("server"); None when not counted."""
+        path = os.path.join(self.directory, "%s.%s.%s.txt" % (prefix, name, kind))
         if not os.path.exists(path):
             return None
         faults = calls = 0
@@ -141,8 +142,9 @@ def faster_raw(samples, name, own=True):
 
 def main_table(samples):
     lines = []
-    row = "{:<34} {:<44} {:>5} {:>9} {:>9} {:>9} {:>7} {:>6} {:>7} {:>8}"
-    lines.append(row.format("operation", "client", "n", "p10", "median", "p90", "faults", "x raw", "x floor", "x engine"))
+    row = "{:<34} {:<44} {:>5} {:>9} {:>9} {:>9} {:>7} {:>7} {:>6} {:>7} {:>8}"
+    lines.append(row.format("operation", "client", "n", "p10", "median", "p90", "faults", "server", "x raw", "x floor",
+                            "x engine"))
     for op, label, tag, named, named_label, engine in OPERATIONS:
         raw = faster_raw(samples, op)
         floor = faster(samples, FLOOR, op)
@@ -156,7 +158,9 @@ def main_table(samples):
                 ("floor", op, "host floor (%s)" % tag_label, None),
                 ("floor_malloc", op, "host floor (%s), thresholds raised" % tag_label, None)]
         if named:
-            rows += [("octave", named, named_label, None), ("octave", engine_op, "engine tag %d" % engine, None)]
+            rows += [("octave", named, named_label, None), ("octave", "wrapped_" + op, "an M-function making only "
+                                                              "the engine call", None),
+                     ("octave", engine_op, "engine tag %d" % engine, None)]
         for prefix, name, client_label, floor_base in rows:
             values = samples.load(prefix, name)
             if not values:
@@ -164,8 +168,8 @@ def main_table(samples):
             m = median(values)
             lines.append(row.format(label, client_label, len(values), number(percentile(values, 0.1)), number(m),
                                     number(percentile(values, 0.9)), faults_cell(samples.faults(prefix, name)),
-                                    ratio(m, raw), ratio(m, floor_base),
-                                    ratio(m, engine_m) if name == named else ""))
+                                    faults_cell(samples.faults(prefix, name, "server")), ratio(m, raw), ratio(m, floor_base),
+                                    ratio(m, engine_m) if name in (named, "wrapped_" + op) else ""))
             label = ""
         lines.append("")
     return lines
@@ -353,9 +357,12 @@ def main(argv):
     empties = ", ".join("%s %.2f" % (p, v) for p, v in samples.empty.items() if v)
     lines = [title] + load_line(directory)
     lines += ["times per call in microseconds, each less its process's empty timed loop (median us: %s; in Octave "
-              "t = tic; us(i) = toc (t)); faults: minor page faults per call (getrusage, every thread)" % empties,
+              "t = tic; us(i) = toc (t), whose clock ticks in steps of about 1 us)" % empties,
+              "faults: minor page faults per call of the client (getrusage, every thread); server: of the TangoTest "
+              "server during the client's turns (its untimed calls too)",
               "x raw: median / the faster raw client's (glibc as it starts, or thresholds raised); x floor: the tag / "
-              "the faster host floor's (the same two ways); x engine: the named function / the engine tag it calls, in the same Octave process",
+              "the faster host floor's (the same two ways); x engine: the named function / the engine tag it calls, "
+              "in the same Octave process",
               ""]
     lines += main_table(samples)
     csv = ["family,client,elements,median_us"]
