@@ -179,7 +179,8 @@ class Bench:
         return n, w
 
     def server_faults(self):
-        """The minor page faults of the TangoTest server the tables read so far; None when unknown."""
+        """The minor page faults of the TangoTest server the tables read, over its life so far; None
+        when it is not known."""
         if self.server_pid is None:
             return None
         try:
@@ -265,7 +266,7 @@ def main(argv):
         config = json.load(f)
     try:
         return Bench(config).main()
-    except RuntimeError as e:
+    except (RuntimeError, subprocess.CalledProcessError) as e:
         print("bench: %s" % e, file=sys.stderr)
         return 1
 
