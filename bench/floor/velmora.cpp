@@ -8,6 +8,8 @@
 //   velmora(int16(5), dev, attr)             the reading struct (name quality quality_str m n time value)
 //   velmora(int16(6), dev, {attrs})          1-by-n of the same
 //   velmora(int16(4), dev, 'DevVarDoubleArray', x)   the echoed row
+//   velmora(int16(4), dev, 'DevVarStringArray', c)   the echoed 1-by-n cell of char rows
+//   velmora(int16(4), dev, 'DevDouble', x)           the echoed double
 //   velmora(int16(7), dev, attr, x)          writes a double scalar
 // Short, long and double attributes only (what the benchmark reads).
 #include <tango.h>
@@ -120,11 +122,40 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         return;
       }
       case 4: {
+        std::string command = text_of(prhs[2]);
+        if (command == "DevDouble") {
+          Tango::DeviceData in;
+          in << *mxGetPr(prhs[3]);
+          Tango::DeviceData out = p.command_inout(command, in);
+          Tango::DevDouble v = 0;
+          out >> v;
+          plhs[0] = mxCreateDoubleScalar(v);
+          return;
+        }
+        if (command == "DevVarStringArray") {
+          // Each text read from its cell into the library's sequence, each one given back as a char row.
+          const size_t n = mxGetN(prhs[3]);
+          Tango::DevVarStringArray* seq = new Tango::DevVarStringArray(n);
+          seq->length(n);
+          for (size_t i = 0; i < n; ++i) {
+            char* text = mxArrayToString(mxGetCell(prhs[3], i));
+            (*seq)[i] = static_cast<const char*>(text);  // a copy the sequence owns
+            mxFree(text);
+          }
+          Tango::DeviceData in;
+          in << seq;
+          Tango::DeviceData out = p.command_inout(command, in);
+          const Tango::DevVarStringArray* r = nullptr;
+          out >> r;
+          mxArray* cell = mxCreateCellMatrix(1, r->length());
+          for (CORBA::ULong i = 0; i < r->length(); ++i) mxSetCell(cell, i, mxCreateString((*r)[i].in()));
+          plhs[0] = cell;
+          return;
+        }
         const size_t n = mxGetN(prhs[3]);
         Tango::DevVarDoubleArray* seq = new Tango::DevVarDoubleArray(n, n, mxGetPr(prhs[3]), false);
         Tango::DeviceData in;
         in << seq;
-        std::string command = text_of(prhs[2]);
         Tango::DeviceData out = p.command_inout(command, in);
         // The reply's marshalled form unmarshalled into the row, then dropped (as the gateway does).
         cdrAnyMemoryStream& stored = out.any.in().PR_streamToRead();
