@@ -1,7 +1,7 @@
 // The host's floor: a MEX file of the gateway's name that makes only the Tango call of each benchmarked
 // operation and returns the same MATLAB result, with nothing else — no argument checks, no error
 // stack, no registry beyond one cached proxy. Its arrays are made as the gateway's are (src/platform:
-// Octave's own values for large ones), images transposed the same blocked way and a command's array
+// Octave's own values for large ones, structs and cells), images transposed the same blocked way and a command's array
 // read from the reply straight into its array, so that what is left between the two in the benchmark
 // is the gateway's own cost.
 //
@@ -16,7 +16,9 @@
 #include <omniORB4/anyStream.h>
 
 #include "platform/Arrays.h"
+#include "platform/StructBuilder.h"
 #include "platform/mex_api.h"
+#include "platform/mex_owner.h"
 
 #include <algorithm>
 #include <cstring>
@@ -84,18 +86,23 @@ mxArray* value_of(Tango::DeviceAttribute& a) {
   }
 }
 
-void fill(mxArray* s, size_t i, Tango::DeviceAttribute& a) {
+void fill(StructBuilder& s, size_t i, Tango::DeviceAttribute& a) {
   const double quality = a.quality == Tango::ATTR_VALID ? 0 : a.quality == Tango::ATTR_INVALID ? -1 : -2;
   const char* quality_str = a.quality == Tango::ATTR_VALID ? "VALID" : a.quality == Tango::ATTR_INVALID ? "INVALID" : "ALARM";
   const Tango::TimeVal& t = a.time;
-  mxSetFieldByNumber(s, i, 0, mxCreateString(a.name.c_str()));
-  mxSetFieldByNumber(s, i, 1, mxCreateDoubleScalar(quality));
-  mxSetFieldByNumber(s, i, 2, mxCreateString(quality_str));
-  mxSetFieldByNumber(s, i, 3, mxCreateDoubleScalar(a.dim_y));
-  mxSetFieldByNumber(s, i, 4, mxCreateDoubleScalar(a.dim_x));
-  mxSetFieldByNumber(s, i, 5, mxCreateDoubleScalar(((t.tv_sec + t.tv_usec * 0.000001) + t.tv_nsec * 0.000000001) *
-                                                       1.157407407407407e-05 + 719529));
-  mxSetFieldByNumber(s, i, 6, value_of(a));
+  s.set_text(i, 0, a.name);
+  s.set_real(i, 1, quality);
+  s.set_text(i, 2, quality_str);
+  s.set_real(i, 3, a.dim_y);
+  s.set_real(i, 4, a.dim_x);
+  s.set_real(i, 5, ((t.tv_sec + t.tv_usec * 0.000001) + t.tv_nsec * 0.000000001) * 1.157407407407407e-05 + 719529);
+  s.set(i, 6, value_of(a), "mxCreateNumericArray");
+}
+
+// `made` as output 0.
+void give(mxArray** plhs, ArrayPtr made) {
+  platform::before_output(made.get());
+  plhs[0] = made.release();
 }
 
 }  // namespace
@@ -109,16 +116,21 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
       case 5: {
         std::string name = text_of(prhs[2]);
         Tango::DeviceAttribute a = p.read_attribute(name);
-        plhs[0] = mxCreateStructMatrix(1, 1, 7, const_cast<const char**>(kFields));
-        fill(plhs[0], 0, a);
+        StructBuilder s(1, kFields);
+        fill(s, 0, a);
+        give(plhs, s.release());
         return;
       }
       case 6: {
         std::vector<std::string> names(mxGetN(prhs[2]));
-        for (size_t i = 0; i < names.size(); ++i) names[i] = text_of(mxGetCell(prhs[2], i));
+        Arrays::each_cell(prhs[2], names.size(), [&](size_t i, const Arrays::Cell& cell) {
+          names[i] = cell.text;
+          return true;
+        });
         std::unique_ptr<std::vector<Tango::DeviceAttribute>> readings(p.read_attributes(names));
-        plhs[0] = mxCreateStructMatrix(1, names.size(), 7, const_cast<const char**>(kFields));
-        for (size_t i = 0; i < names.size(); ++i) fill(plhs[0], i, (*readings)[i]);
+        StructBuilder s(names.size(), kFields);
+        for (size_t i = 0; i < names.size(); ++i) fill(s, i, (*readings)[i]);
+        give(plhs, s.release());
         return;
       }
       case 4: {
@@ -137,19 +149,18 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
           const size_t n = mxGetN(prhs[3]);
           Tango::DevVarStringArray* seq = new Tango::DevVarStringArray(n);
           seq->length(n);
-          for (size_t i = 0; i < n; ++i) {
-            char* text = mxArrayToString(mxGetCell(prhs[3], i));
-            (*seq)[i] = static_cast<const char*>(text);  // a copy the sequence owns
-            mxFree(text);
-          }
+          Arrays::each_cell(prhs[3], n, [&](size_t i, const Arrays::Cell& cell) {
+            (*seq)[static_cast<CORBA::ULong>(i)] = cell.text.c_str();  // a copy the sequence owns
+            return true;
+          });
           Tango::DeviceData in;
           in << seq;
           Tango::DeviceData out = p.command_inout(command, in);
           const Tango::DevVarStringArray* r = nullptr;
           out >> r;
-          mxArray* cell = mxCreateCellMatrix(1, r->length());
-          for (CORBA::ULong i = 0; i < r->length(); ++i) mxSetCell(cell, i, mxCreateString((*r)[i].in()));
-          plhs[0] = cell;
+          CellBuilder cells(1, r->length());
+          for (CORBA::ULong i = 0; i < r->length(); ++i) cells.set_text(i, (*r)[i].in());
+          give(plhs, cells.release());
           return;
         }
         const size_t n = mxGetN(prhs[3]);
@@ -169,8 +180,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
           into <<= reply;
         }
         out.any = new CORBA::Any;
-        platform::before_output(row);
-        plhs[0] = row;
+        give(plhs, ArrayPtr(row));
         return;
       }
       case 7: {
