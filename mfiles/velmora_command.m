@@ -1,4 +1,4 @@
-function out = velmora_command(device, command, arg, varargin)
+function out = velmora_command(device, command, varargin)
   %VELMORA_COMMAND  Run a command of a Tango device.
   %   OUT = VELMORA_COMMAND(DEV, CMD) runs command CMD of device DEV, which takes no argument, and
   %   gives its result ([] for a command that returns nothing).
@@ -25,18 +25,18 @@ function out = velmora_command(device, command, arg, varargin)
   %     state = velmora_command('sys/tg_test/1', 'State')
   %
   %   See also VELMORA_COMMANDS, VELMORA_COMMAND_INFO, VELMORA_LAST_ERROR.
-  n = nargin;
-  if (n == 2 || n == 3) && ischar(device) && isrow(device) && ischar(command) && isrow(command)
-    if n == 2
-      out = velmora_engine(int16(205), device, command);
-    elseif isnumeric(arg)
-      out = velmora_engine(int16(205), device, command, arg);
-    else
-      out = velmora_engine(int16(205), device, command, plain(arg));
+  if nargin > 1
+    % The common forms in one engine call, which takes them or says the arguments are of another form.
+    try
+      out = velmora_engine(int16(255), device, command, varargin{:});
+      return;
+    catch err
+      if ~strcmp(err.identifier, 'velmora:other_form'), rethrow(err); end
     end
-    return;
   end
+  n = nargin;
   check_count(n, 2, 3);
+  if n == 3, arg = varargin{1}; end
   if ~ischar(device), device = plain(device); end
   if iscell(device)
     % Every device at once: one entry per device, with its result or its error.

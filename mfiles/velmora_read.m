@@ -36,18 +36,18 @@ function [v, q, t, w] = velmora_read(devices, attributes, varargin)
   %     r = velmora_read('sys/tg_test/1', {'short_scalar', 'long_scalar'}, 'posix');
   %
   %   See also VELMORA_WRITE, VELMORA_ATTRIBUTES, VELMORA_ATTRIBUTE_HISTORY, VELMORA_LAST_ERROR.
-  if nargin == 2 && ischar(devices) && isrow(devices) && ~any(devices == '*')
-    if ischar(attributes) && isrow(attributes)
-      % The engine makes only the outputs asked for.
+  if nargin == 2
+    % The common forms in one engine call, which takes them or says they are of another form; the
+    % engine makes only the outputs asked for.
+    try
       if nargout < 2
-        v = velmora_engine(int16(200), devices, attributes);
+        v = velmora_engine(int16(250), devices, attributes);
       else
-        [v, q, t, w] = velmora_engine(int16(200), devices, attributes);
+        [v, q, t, w] = velmora_engine(int16(250), devices, attributes);
       end
       return;
-    elseif iscellstr(attributes) && isrow(attributes) && all(cellfun('size', attributes, 1) == 1)
-      v = velmora_engine(int16(201), devices, attributes);
-      return;
+    catch err
+      if ~strcmp(err.identifier, 'velmora:other_form'), rethrow(err); end
     end
   end
   check_count(nargin, 2, 3);

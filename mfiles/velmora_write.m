@@ -27,13 +27,14 @@ function r = velmora_write(device, attributes, values, varargin)
   %     velmora_write('sys/tg_test/1', {'short_scalar', 'double_spectrum'}, {7, [1 2 3]})
   %
   %   See also VELMORA_READ, VELMORA_ATTRIBUTE_CONFIG, VELMORA_LAST_ERROR.
-  if nargin == 3 && ischar(device) && isrow(device) && ischar(attributes) && isrow(attributes)
-    if isnumeric(values)
-      velmora_engine(int16(203), device, attributes, values);
-    else
-      velmora_engine(int16(203), device, attributes, plain(values));
+  if nargin == 3
+    % The common form in one engine call, which takes it or says the arguments are of another form.
+    try
+      velmora_engine(int16(253), device, attributes, values);
+      return;
+    catch err
+      if ~strcmp(err.identifier, 'velmora:other_form'), rethrow(err); end
     end
-    return;
   end
   check_count(nargin, 3, 3);
   if ~ischar(device), device = plain(device); end

@@ -6,6 +6,7 @@
 #include "platform/Arrays.h"
 #include "platform/mex_owner.h"
 #if defined(VELMORA_ENGINE)
+#include <algorithm>
 #include <optional>
 
 #include "registry/DatabaseClient.h"
@@ -68,6 +69,56 @@ struct Call {
   int tag;
   bool raises;
 };
+
+#if defined(VELMORA_ENGINE)
+// Tags 250, 253 and 255 are the named functions' common forms, tried before their general path:
+// the read, write and command of tags 200/201, 203 and 205 when every argument is already in the
+// form those take (names as char rows, a value as an array of numbers, logicals or characters). For
+// any other form they raise velmora:other_form without touching anything, and the function goes on
+// to its own checks. The M-function then makes one call where it made a dozen checks first.
+constexpr int kPlainRead = 250;
+constexpr int kPlainWrite = 253;
+constexpr int kPlainCommand = 255;
+constexpr const char* kOtherForm = "velmora:other_form";
+
+bool is_name(const mxArray* a) { return mxIsChar(a) && mxGetNumberOfDimensions(a) == 2 && mxGetM(a) == 1; }
+
+bool is_device_name(const mxArray* a) {
+  if (!is_name(a)) return false;
+  const mxChar* c = static_cast<const mxChar*>(mxGetData(a));
+  const size_t n = mxGetN(a);
+  // A name with '*' is a pattern of the database's: the general path expands it.
+  return n == 0 || (c != nullptr && std::find(c, c + n, static_cast<mxChar>('*')) == c + n);
+}
+
+bool is_name_row(const mxArray* a) {
+  if (!mxIsCell(a) || mxGetNumberOfDimensions(a) != 2 || mxGetM(a) != 1) return false;
+  const size_t n = mxGetN(a);
+  for (size_t i = 0; i < n; ++i) {
+    const mxArray* e = mxGetCell(a, static_cast<mwIndex>(i));
+    if (e == nullptr || !mxIsChar(e) || mxGetNumberOfDimensions(e) != 2 || mxGetM(e) != 1) return false;
+  }
+  return true;
+}
+
+bool is_plain_value(const mxArray* a) { return mxIsNumeric(a) || mxIsLogical(a) || mxIsChar(a); }
+
+// The tag a common form runs, or 0 when the arguments are in another form.
+int plain_form(int tag, int nlhs, int nrhs, const mxArray** prhs) {
+  switch (tag) {
+    case kPlainRead:
+      if (nrhs != 3 || !is_device_name(prhs[1])) return 0;
+      if (is_name(prhs[2])) return 200;
+      return nlhs <= 1 && is_name_row(prhs[2]) ? 201 : 0;
+    case kPlainWrite:
+      return nrhs == 4 && is_device_name(prhs[1]) && is_name(prhs[2]) && is_plain_value(prhs[3]) ? 203 : 0;
+    case kPlainCommand:
+      return (nrhs == 3 || (nrhs == 4 && is_plain_value(prhs[3]))) && is_device_name(prhs[1]) && is_name(prhs[2]) ? 205 : 0;
+    default:
+      return tag;
+  }
+}
+#endif
 
 Call call_of(int tag) {
 #if defined(VELMORA_ENGINE)
@@ -181,7 +232,12 @@ void MexFile::exec(int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs) {
   if (!mxIsInt16(prhs[0])) mexErrMsgTxt("first mex function argument must be a 16 bits integer");
   if (mxGetNumberOfElements(prhs[0]) == 0) mexErrMsgTxt("command tag missing: empty int16 array");
 
+#if defined(VELMORA_ENGINE)
+  const int tag = plain_form(*static_cast<const int16_t*>(mxGetData(prhs[0])), nlhs, nrhs, prhs);
+  if (tag == 0) platform::raise(kOtherForm, "arguments of another form: the general path takes them");
+#else
   const int tag = *static_cast<const int16_t*>(mxGetData(prhs[0]));
+#endif
   platform::begin_call(nrhs, prhs);
   args.set(nlhs, plhs, nrhs, prhs);
   if (tag != 0 && tag != 1) MexUtils::instance()->reset_error();

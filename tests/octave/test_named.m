@@ -140,6 +140,11 @@ function test_named()
     @() velmora_write(tt, ['sh'; 'or'], 1),                        'velmora:invalid_argument'
     @() velmora_read(tt, {'short_scalar', 5}),                     'velmora:invalid_argument'
     @() velmora_read(tt, {'double_scalar', ['sh'; 'or']}),          'velmora:invalid_argument'
+    % forms the engine's one-call path leaves to the functions' own checks
+    @() velmora_read('', 'short_scalar'),                          'velmora:invalid_argument'
+    @() velmora_write(tt, 'short_scalar', {1}),                    'velmora:invalid_argument'
+    @() velmora_command(tt, 'DevShort', {1}),                      'velmora:invalid_argument'
+    @() velmora_command(tt, 'DevShort', struct('a', 1)),           'velmora:invalid_argument'
     @() velmora_attribute_config(tt, 5),                           'velmora:invalid_argument'
     % counts, periods, depths and time-outs: real numbers; a time-out of at least 1 ms
     @() velmora_set_timeout(tt, '5'),                              'velmora:invalid_argument'
