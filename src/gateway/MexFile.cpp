@@ -72,7 +72,7 @@ struct Call {
 
 #if defined(VELMORA_ENGINE)
 // Tags 250, 253 and 255 are the named functions' common forms, tried before their general path:
-// the read, write and command of tags 200/201, 203 and 205 when every argument is already in the
+// the read, write and command of tags 200/201/202, 203 and 205 when every argument is already in the
 // form those take (names as char rows, a value as an array of numbers, logicals or characters). For
 // any other form they raise velmora:other_form without touching anything, and the function goes on
 // to its own checks. The M-function then makes one call where it made a dozen checks first.
@@ -107,9 +107,13 @@ bool is_plain_value(const mxArray* a) { return mxIsNumeric(a) || mxIsLogical(a) 
 int plain_form(int tag, int nlhs, int nrhs, const mxArray** prhs) {
   switch (tag) {
     case kPlainRead:
-      if (nrhs != 3 || !is_device_name(prhs[1])) return 0;
-      if (is_name(prhs[2])) return 200;
-      return nlhs <= 1 && is_name_row(prhs[2]) ? 201 : 0;
+      if (nrhs != 3) return 0;
+      if (is_device_name(prhs[1])) {
+        if (is_name(prhs[2])) return 200;
+        return nlhs <= 1 && is_name_row(prhs[2]) ? 201 : 0;
+      }
+      // Several devices (their patterns expanded by tag 202 itself).
+      return nlhs <= 1 && is_name_row(prhs[1]) && (is_name(prhs[2]) || is_name_row(prhs[2])) ? 202 : 0;
     case kPlainWrite:
       return nrhs == 4 && is_device_name(prhs[1]) && is_name(prhs[2]) && is_plain_value(prhs[3]) ? 203 : 0;
     case kPlainCommand:

@@ -1,0 +1,75 @@
+// The named functions' one-call forms (tags 250, 253, 255) on our host, no server: each form either
+// runs the tag it stands for or raises velmora:other_form before anything is done, so that the
+// function's own path gives its refusal; the last error is left as it was.
+#include <gmock/gmock.h>
+
+#include "support.h"
+
+using namespace unit;
+
+namespace {
+
+// A device that cannot be reached: a call that runs fails opening it, without waiting.
+const char* const kNowhere = "tango://127.0.0.1:1/no/such/device#dbase=no";
+
+class EngineForms : public HostTest {
+ protected:
+  mxArray* names(std::vector<std::string> v) {
+    std::vector<mxArray*> items;
+    for (const std::string& s : v) items.push_back(text(s));
+    return mexhost::cell_row(items);
+  }
+};
+
+TEST_F(EngineForms, AFormIsRunOrSaidToBeAnother) {
+  struct Case {
+    const char* what;
+    int nlhs;
+    std::vector<const mxArray*> inputs;
+    bool other;  // raises velmora:other_form
+  };
+  const Case cases[] = {
+      {"a read", 1, {tag(250), text(kNowhere), text("double_scalar")}, false},
+      {"a read of every output", 4, {tag(250), text(kNowhere), text("double_scalar")}, false},
+      {"a read of names in a cell", 1, {tag(250), text(kNowhere), names({"a", "b"})}, false},
+      {"a read of devices in a cell", 1, {tag(250), names({kNowhere, kNowhere}), text("a")}, false},
+      {"a read of devices by names", 1, {tag(250), names({kNowhere}), names({"a", "b"})}, false},
+      {"a write of numbers", 0, {tag(253), text(kNowhere), text("a"), mexhost::double_scalar(1)}, false},
+      {"a write of a text", 0, {tag(253), text(kNowhere), text("a"), text("x")}, false},
+      {"a command without argument", 1, {tag(255), text(kNowhere), text("Status")}, false},
+      {"a command with one", 1, {tag(255), text(kNowhere), text("DevLong"), mexhost::double_scalar(1)}, false},
+
+      {"a read with a time option", 1, {tag(250), text(kNowhere), text("a"), text("posix")}, true},
+      {"a read of one input", 1, {tag(250), text(kNowhere)}, true},
+      {"a device pattern as text", 1, {tag(250), text("sys/tg_test/*"), text("a")}, true},
+      {"a device as a number", 1, {tag(250), mexhost::double_scalar(1), text("a")}, true},
+      {"names as a char matrix", 1, {tag(250), text(kNowhere), mexhost::char_array(2, 2, "abcd")}, true},
+      {"a name in a cell that is not a char row", 1, {tag(250), text(kNowhere), mexhost::cell_row({mexhost::double_scalar(1)})}, true},
+      {"names in a cell, every output", 2, {tag(250), text(kNowhere), names({"a"})}, true},
+      {"devices in a cell, every output", 2, {tag(250), names({kNowhere}), text("a")}, true},
+      {"a write of a cell", 0, {tag(253), text(kNowhere), text("a"), names({"x"})}, true},
+      {"a write of a struct", 0, {tag(253), text(kNowhere), text("a"), mexhost::struct_1x1({{"f", mexhost::double_scalar(1)}})}, true},
+      {"a write without value", 0, {tag(253), text(kNowhere), text("a")}, true},
+      {"a write to devices in a cell", 0, {tag(253), names({kNowhere}), text("a"), mexhost::double_scalar(1)}, true},
+      {"a command with a cell", 1, {tag(255), text(kNowhere), text("DevVarStringArray"), names({"x"})}, true},
+      {"a command with two arguments", 1, {tag(255), text(kNowhere), text("DevLong"), mexhost::double_scalar(1), mexhost::double_scalar(2)}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A failure first, which a form said to be another must leave as the last error.
+    call(1, {tag(5), text(kNowhere), text("double_scalar")});
+    const std::vector<Entry> before = stack();
+    ASSERT_FALSE(before.empty());
+
+    mexhost::CallResult& r = call(c.nlhs, c.inputs);
+    if (c.other) {
+      EXPECT_TRUE(r.raised);
+      EXPECT_EQ(r.error_id, "velmora:other_form");
+      EXPECT_EQ(stack(), before) << "nothing is reset";
+    } else {
+      EXPECT_NE(r.error_id, "velmora:other_form") << r.error;
+    }
+  }
+}
+
+}  // namespace
