@@ -103,21 +103,26 @@ bool is_name_row(const mxArray* a) {
 
 bool is_plain_value(const mxArray* a) { return mxIsNumeric(a) || mxIsLogical(a) || mxIsChar(a); }
 
-// The tag a common form runs, or 0 when the arguments are in another form.
-int plain_form(int tag, int nlhs, int nrhs, const mxArray** prhs) {
+// The tag a common form runs (any other tag stands for itself); none when the arguments are in
+// another form.
+std::optional<int> plain_form(int tag, int nlhs, int nrhs, const mxArray** prhs) {
   switch (tag) {
     case kPlainRead:
-      if (nrhs != 3) return 0;
+      if (nrhs != 3) return std::nullopt;
       if (is_device_name(prhs[1])) {
         if (is_name(prhs[2])) return 200;
-        return nlhs <= 1 && is_name_row(prhs[2]) ? 201 : 0;
+        if (nlhs <= 1 && is_name_row(prhs[2])) return 201;
+        return std::nullopt;
       }
       // Several devices (their patterns expanded by tag 202 itself).
-      return nlhs <= 1 && is_name_row(prhs[1]) && (is_name(prhs[2]) || is_name_row(prhs[2])) ? 202 : 0;
+      if (nlhs <= 1 && is_name_row(prhs[1]) && (is_name(prhs[2]) || is_name_row(prhs[2]))) return 202;
+      return std::nullopt;
     case kPlainWrite:
-      return nrhs == 4 && is_device_name(prhs[1]) && is_name(prhs[2]) && is_plain_value(prhs[3]) ? 203 : 0;
+      if (nrhs == 4 && is_device_name(prhs[1]) && is_name(prhs[2]) && is_plain_value(prhs[3])) return 203;
+      return std::nullopt;
     case kPlainCommand:
-      return (nrhs == 3 || (nrhs == 4 && is_plain_value(prhs[3]))) && is_device_name(prhs[1]) && is_name(prhs[2]) ? 205 : 0;
+      if ((nrhs == 3 || (nrhs == 4 && is_plain_value(prhs[3]))) && is_device_name(prhs[1]) && is_name(prhs[2])) return 205;
+      return std::nullopt;
     default:
       return tag;
   }
@@ -237,8 +242,9 @@ void MexFile::exec(int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs) {
   if (mxGetNumberOfElements(prhs[0]) == 0) mexErrMsgTxt("command tag missing: empty int16 array");
 
 #if defined(VELMORA_ENGINE)
-  const int tag = plain_form(*static_cast<const int16_t*>(mxGetData(prhs[0])), nlhs, nrhs, prhs);
-  if (tag == 0) platform::raise(kOtherForm, "arguments of another form: the general path takes them");
+  const std::optional<int> form = plain_form(*static_cast<const int16_t*>(mxGetData(prhs[0])), nlhs, nrhs, prhs);
+  if (!form) platform::raise(kOtherForm, "arguments of another form: the general path takes them");
+  const int tag = *form;
 #else
   const int tag = *static_cast<const int16_t*>(mxGetData(prhs[0]));
 #endif

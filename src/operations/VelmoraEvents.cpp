@@ -89,6 +89,9 @@ int give_events(HandlerFrame& frame, DeviceDesc* desc, Subscription& s, bool pos
   const int index = desc->attr_exists(s.attribute());
   StructBuilder out(events.size(), lk_event_fields);
   if (!out) return frame.out_of_memory("mxCreateStructArray");
+  std::string last_quality;
+  std::string last_error;
+  bool last_config = false;
   for (size_t i = 0; i < events.size(); ++i) {
     Subscription::Event& e = events[i];
     ArrayPtr value;
@@ -117,15 +120,26 @@ int give_events(HandlerFrame& frame, DeviceDesc* desc, Subscription& s, bool pos
     } else if (s.type() == Tango::DATA_READY_EVENT) {
       value.reset(Arrays::real(static_cast<double>(e.counter)));
     }
-    const bool made = out.set(i, 0, Arrays::text(desc->name()), "mxCreateString") &&
-                      out.set(i, 1, Arrays::text(s.attribute()), "mxCreateString") &&
-                      out.set(i, 2, Arrays::text(s.kind()), "mxCreateString") &&
+    // The device, name and kind are every event's, and the quality, error and an absent
+    // configuration mostly the previous event's: those are the value already made, not a new one.
+    const bool first = i == 0;
+    const bool as_before = !first && quality == last_quality;
+    const bool error_as_before = !first && error == last_error;
+    const bool with_config = static_cast<bool>(config);
+    const bool config_as_before = !first && !with_config && !last_config;
+    const bool made = (first ? out.set_text(i, 0, desc->name()) && out.set_text(i, 1, s.attribute()) &&
+                                   out.set_text(i, 2, s.kind())
+                             : out.set_same(i, 0, 0) && out.set_same(i, 1, 0) && out.set_same(i, 2, 0)) &&
                       out.set(i, 3, value ? value.release() : none().release(), "mxCreateNumericArray") &&
-                      out.set(i, 4, Arrays::text(quality), "mxCreateString") &&
-                      out.set(i, 5, Arrays::real(time_of(time, posix)), "mxCreateDoubleMatrix") &&
-                      out.set(i, 6, Arrays::text(error), "mxCreateString") &&
-                      out.set(i, 7, config ? config.release() : none().release(), "mxCreateStructArray");
+                      (as_before ? out.set_same(i, 4, i - 1) : out.set_text(i, 4, quality)) &&
+                      out.set_real(i, 5, time_of(time, posix)) &&
+                      (error_as_before ? out.set_same(i, 6, i - 1) : out.set_text(i, 6, error)) &&
+                      (config_as_before ? out.set_same(i, 7, i - 1)
+                                        : out.set(i, 7, config ? config.release() : none().release(), "mxCreateStructArray"));
     if (!made) return frame.out_of_memory(out.failed_creation());
+    last_config = with_config;
+    last_quality = std::move(quality);
+    last_error = std::move(error);
   }
   if (frame.done(out.release()) != kNoError) return kError;
   return frame.wants(1) ? frame.done(ArrayPtr(Arrays::real(static_cast<double>(lost))), 1) : kNoError;

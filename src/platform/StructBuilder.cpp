@@ -10,6 +10,7 @@ int velmora_octave_field(void* building, const char* name);
 int velmora_octave_set(void* building, size_t i, int field, void* value);
 int velmora_octave_set_text(void* building, size_t i, int field, const char* text, size_t n, int row);
 int velmora_octave_set_real(void* building, size_t i, int field, double v);
+int velmora_octave_set_same(void* building, size_t i, int field, size_t from);
 void* velmora_octave_built(void* building);
 void velmora_octave_abandon(void* building);
 }
@@ -47,6 +48,12 @@ bool Container::put_text(size_t i, int field, const char* text, size_t n, bool r
 bool Container::put_real(size_t i, int field, double v, const char* creation) {
   if (field >= 0 && velmora_octave_set_real(building_, i, field, v) != 0) return true;
   failed_ = field < 0 ? "mxSetFieldByNumber" : creation;
+  return false;
+}
+
+bool Container::put_same(size_t i, int field, size_t from) {
+  if (field >= 0 && velmora_octave_set_same(building_, i, field, from) != 0) return true;
+  failed_ = field < 0 ? "mxSetFieldByNumber" : "mxDuplicateArray";
   return false;
 }
 
@@ -94,6 +101,17 @@ bool Container::put_text(size_t i, int field, const char* text, size_t n, bool r
 
 bool Container::put_real(size_t i, int field, double v, const char* creation) {
   return put(i, field, Arrays::real(v), creation);
+}
+
+bool Container::put_same(size_t i, int field, size_t from) {
+  mxArray* container = static_cast<mxArray*>(building_);
+  const mxArray* value = mxIsCell(container) ? mxGetCell(container, static_cast<mwIndex>(from))
+                                             : mxGetFieldByNumber(container, static_cast<mwIndex>(from), field);
+  if (value == nullptr) {  // nothing there to repeat: a fault of ours
+    failed_ = "mxGetFieldByNumber";
+    return false;
+  }
+  return put(i, field, mxDuplicateArray(value), "mxDuplicateArray");
 }
 
 ArrayPtr Container::release() {

@@ -9,6 +9,7 @@
 //   if (!s.set(0, 0, Arrays::real(v), "mxCreateDoubleMatrix")) ... s.failed_creation() ...
 //   s.set_text(0, "name", name);                           // a char row, made and stored
 //   s.set_unchecked(0, 1, Arrays::text(name));             // a lost value leaves the field empty
+//   s.set_same(1, 1, 0);                                   // element 1's name is element 0's
 //   s.fields(0) << a << b;                                 // fields 0, 1, ... unchecked, in order
 //
 // A value stored is the container's from then on, whatever the result; a null value is a failed
@@ -40,6 +41,7 @@ class Container {
   bool put(size_t i, int field, mxArray* value, const char* creation);
   bool put_text(size_t i, int field, const char* text, size_t n, bool row, const char* creation);
   bool put_real(size_t i, int field, double v, const char* creation);
+  bool put_same(size_t i, int field, size_t from);
   int number_of(const char* field) const;
 
  private:
@@ -77,6 +79,10 @@ class StructBuilder : public Container {
   }
   bool set_real(size_t i, const char* field, double v) { return put_real(i, number_of(field), v, "mxCreateDoubleMatrix"); }
   bool set_real(size_t i, int field, double v) { return put_real(i, field, v, "mxCreateDoubleMatrix"); }
+  // Field `field` of element i holds the same value as element `from`'s (set before): Octave shares
+  // the one value, the MEX interface copies it. For the fields of a long result that repeat from
+  // element to element (an event's device and kind).
+  bool set_same(size_t i, int field, size_t from) { return put_same(i, field, from); }
   // Where only the struct array itself is checked: a value that could not be made leaves its field
   // empty.
   void set_unchecked(size_t i, int field, mxArray* value) {

@@ -202,6 +202,18 @@ int velmora_octave_set_real(void* building, size_t i, int field, double v) {
   }
 }
 
+// Element i of field `field` becomes the value element `from` holds: one value both share.
+int velmora_octave_set_same(void* building, size_t i, int field, size_t from) {
+  Building* b = static_cast<Building*>(building);
+  try {
+    Cell& values = b->values[static_cast<size_t>(field)];
+    values(static_cast<octave_idx_type>(i)) = values(static_cast<octave_idx_type>(from));
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
 // The value built, as an array of this call's; null when memory is short. The building goes either way.
 void* velmora_octave_built(void* building) {
   Building* b = static_cast<Building*>(building);

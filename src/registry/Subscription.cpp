@@ -20,8 +20,13 @@ void Subscription::push_event(Tango::EventData* e) {
   event.reception = e->reception_date;
   event.failed = e->err;
   event.errors = e->errors;
-  // The library deletes its event when this returns: the value is taken over, not copied.
-  if (!e->err && e->attr_value != nullptr) event.value = std::make_unique<Tango::DeviceAttribute>(std::move(*e->attr_value));
+  // The value is copied whole, not taken over: the library's sequences in it point into the
+  // message the event came in, whose buffer the library reuses for the next ones once this returns
+  // (a value moved out read as another event's bytes, some events in thirty under load).
+  if (!e->err && e->attr_value != nullptr) {
+    event.value = std::make_unique<Tango::DeviceAttribute>();
+    event.value->deep_copy(*e->attr_value);
+  }
   keep(std::move(event));
 }
 

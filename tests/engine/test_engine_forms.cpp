@@ -29,6 +29,9 @@ TEST_F(EngineForms, AFormIsRunOrSaidToBeAnother) {
     bool other;  // raises velmora:other_form
   };
   const Case cases[] = {
+      {"the error code, any other tag", 1, {tag(0)}, false},
+      {"the error stack", 1, {tag(1)}, false},
+      {"the version", 1, {tag(-2)}, false},
       {"a read", 1, {tag(250), text(kNowhere), text("double_scalar")}, false},
       {"a read of every output", 4, {tag(250), text(kNowhere), text("double_scalar")}, false},
       {"a read of names in a cell", 1, {tag(250), text(kNowhere), names({"a", "b"})}, false},
@@ -68,6 +71,9 @@ TEST_F(EngineForms, AFormIsRunOrSaidToBeAnother) {
       EXPECT_EQ(stack(), before) << "nothing is reset";
     } else {
       EXPECT_NE(r.error_id, "velmora:other_form") << r.error;
+      if (c.inputs.size() == 1) {
+        EXPECT_FALSE(r.raised) << r.error;
+      }
     }
   }
 }

@@ -34,6 +34,29 @@ function test_events()
         isequal(size(ev), [1 0]) && isfield(ev, 'value') && isfield(ev, 'config') && lost == 0);
   velmora_unsubscribe(id);
 
+  % Every value as it was sent, however fast they come: ten bursts of 1..1000 pushed as fast as the
+  % fixture can (the library reuses the buffer an event came in for the next ones).
+  id = velmora_subscribe(fix, 'pushed', 'change', 5000);
+  velmora_wait(id, 2);
+  whole = true;
+  ordered = true;
+  taken = 0;
+  for burst = 1:10
+    velmora_command(fix, 'PushCount', int32(1000));
+    values = [];
+    for k = 1:30
+      ev = velmora_wait(id, 1);
+      values = [values ev.value];  %#ok<AGROW>
+      if isempty(ev) || isequal(ev(end).value, 1000), break; end
+    end
+    whole = whole && all(values == round(values) & values >= 1 & values <= 1000);
+    ordered = ordered && all(diff(values) > 0);
+    taken = taken + numel(values);
+  end
+  velmora_unsubscribe(id);
+  check(sprintf('bursts of 1000 pushed: each of the %d values taken is one that was pushed', taken), whole && taken > 0);
+  check('in the order pushed', ordered);
+
   % What a full queue drops is counted: a queue of 10, 30 values pushed.
   id = velmora_subscribe(fix, 'pushed', 'archive', 10);
   velmora_wait(id, 2);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "conversion/DataAdapter.h"
+#include "platform/StructBuilder.h"
 #include "platform/mex_owner.h"
 #include "support.h"
 
@@ -743,6 +744,33 @@ TEST_F(Conversion, OutOfMemoryOnEachCreation) {
       mexhost::reset_faults();
     }
   }
+}
+
+// A field repeated from an earlier element holds the same value; on the MEX interface a copy of its
+// own, which the struct owns as it owns the others.
+TEST_F(Conversion, RepeatedFieldsHoldTheSameValue) {
+  const char* const fields[] = {"name", "time"};
+  const size_t live = mexhost::live_arrays();
+  {
+    StructBuilder s(3, fields);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s.set_text(0, 0, "sys/tg_test/1"));
+    EXPECT_TRUE(s.set_same(1, 0, 0));
+    EXPECT_TRUE(s.set_same(2, 0, 1));
+    EXPECT_TRUE(s.set_real(0, 1, 2.5));
+    EXPECT_FALSE(s.set_same(2, 1, 1)) << "element 1 has no time to repeat";
+    EXPECT_STREQ(s.failed_creation(), "mxGetFieldByNumber");
+    mexhost::fail_creation_at(1);
+    EXPECT_FALSE(s.set_same(1, 1, 0));
+    EXPECT_STREQ(s.failed_creation(), "mxDuplicateArray");
+    mexhost::reset_faults();
+    ArrayPtr a = s.release();
+    ASSERT_TRUE(a);
+    for (mwIndex i = 0; i < 3; ++i) EXPECT_EQ(to_string(mxGetFieldByNumber(a.get(), i, 0)), "sys/tg_test/1") << i;
+    EXPECT_NE(mxGetFieldByNumber(a.get(), 1, 0), mxGetFieldByNumber(a.get(), 0, 0));
+    EXPECT_EQ(mxGetFieldByNumber(a.get(), 1, 1), nullptr);
+  }
+  EXPECT_EQ(mexhost::live_arrays(), live) << "the struct took its copies with it";
 }
 
 }  // namespace
