@@ -115,16 +115,24 @@ void fill(Item& item, DeviceDesc* desc, int index, Tango::DeviceAttribute& readi
   item.timed = true;
 }
 
+// Field `field` of element i: `text`, or the value element i - 1 holds when its text was the same
+// (`before`): a device's name over its attributes, an attribute's over many devices, a quality, an
+// empty error.
+bool set_text(StructBuilder& s, size_t i, int field, const std::string& text, const std::string* before) {
+  return before != nullptr && *before == text ? s.set_same(i, field, i - 1) : s.set_text(i, field, text);
+}
+
 int give_items(HandlerFrame& frame, std::vector<Item>& items, StructBuilder& s) {
   if (!s) return frame.out_of_memory("mxCreateStructArray");
   for (size_t i = 0; i < items.size(); ++i) {
     Item& item = items[i];
-    const bool made = s.set(i, 0, Arrays::text(item.device), "mxCreateString") &&
-                      s.set(i, 1, Arrays::text(item.name), "mxCreateString") &&
+    const Item* before = i > 0 ? &items[i - 1] : nullptr;
+    const bool made = set_text(s, i, 0, item.device, before ? &before->device : nullptr) &&
+                      set_text(s, i, 1, item.name, before ? &before->name : nullptr) &&
                       s.set(i, 2, item.value ? item.value.release() : none().release(), "mxCreateNumericArray") &&
-                      s.set(i, 3, Arrays::text(item.quality), "mxCreateString") &&
-                      s.set(i, 4, item.timed ? Arrays::real(item.time) : none().release(), "mxCreateDoubleMatrix") &&
-                      s.set(i, 5, Arrays::text(item.error), "mxCreateString");
+                      set_text(s, i, 3, item.quality, before ? &before->quality : nullptr) &&
+                      (item.timed ? s.set_real(i, 4, item.time) : s.set(i, 4, none().release(), "mxCreateDoubleMatrix")) &&
+                      set_text(s, i, 5, item.error, before ? &before->error : nullptr);
     if (!made) return frame.out_of_memory(s.failed_creation());
   }
   return frame.done(s.release());
@@ -154,10 +162,11 @@ int give_entries(HandlerFrame& frame, std::vector<Entry>& entries, const char* c
   const bool qualities = N == 4;
   for (size_t i = 0; i < entries.size(); ++i) {
     Entry& e = entries[i];
-    const bool made = s.set(i, "time", Arrays::real(e.time), "mxCreateDoubleMatrix") &&
-                      s.set(i, "value", e.value ? e.value.release() : none().release(), "mxCreateNumericArray") &&
-                      (!qualities || s.set(i, "quality", Arrays::text(e.quality), "mxCreateString")) &&
-                      s.set(i, "error", Arrays::text(e.error), "mxCreateString");
+    const Entry* before = i > 0 ? &entries[i - 1] : nullptr;
+    const bool made = s.set_real(i, 0, e.time) &&
+                      s.set(i, 1, e.value ? e.value.release() : none().release(), "mxCreateNumericArray") &&
+                      (!qualities || set_text(s, i, 2, e.quality, before ? &before->quality : nullptr)) &&
+                      set_text(s, i, N - 1, e.error, before ? &before->error : nullptr);
     if (!made) return frame.out_of_memory(s.failed_creation());
   }
   return frame.done(s.release());
