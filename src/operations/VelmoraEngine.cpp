@@ -415,6 +415,7 @@ int Velmora::write_devices() {
   }
   StructBuilder s(targets.size(), lk_done_fields);
   if (!s) return frame.out_of_memory("mxCreateStructArray");
+  std::string error_before;
   for (size_t i = 0; i < targets.size(); ++i) {
     Target& t = targets[i];
     if (t.request >= 0) {
@@ -426,9 +427,10 @@ int Velmora::write_devices() {
     }
     Item item;
     if (!failed[i].empty()) item.failed(failed[i]);
-    const bool made = s.set(i, 0, Arrays::text(t.name), "mxCreateString") && s.set(i, 1, Arrays::text(attribute), "mxCreateString") &&
-                      s.set(i, 2, Arrays::text(item.error), "mxCreateString");
+    const bool made = s.set_text(i, 0, t.name) && set_text(s, i, 1, attribute, i > 0 ? &attribute : nullptr) &&
+                      set_text(s, i, 2, item.error, i > 0 ? &error_before : nullptr);
     if (!made) return frame.out_of_memory(s.failed_creation());
+    error_before = std::move(item.error);
   }
   return frame.done(s.release());
 }
@@ -471,6 +473,7 @@ int Velmora::command_devices() {
   }
   StructBuilder s(targets.size(), lk_run_fields);
   if (!s) return frame.out_of_memory("mxCreateStructArray");
+  std::string error_before;
   for (size_t i = 0; i < targets.size(); ++i) {
     Target& t = targets[i];
     ArrayPtr value;
@@ -486,10 +489,11 @@ int Velmora::command_devices() {
     }
     Item item;
     if (!failed[i].empty()) item.failed(failed[i]);
-    const bool made = s.set(i, 0, Arrays::text(t.name), "mxCreateString") && s.set(i, 1, Arrays::text(command), "mxCreateString") &&
+    const bool made = s.set_text(i, 0, t.name) && set_text(s, i, 1, command, i > 0 ? &command : nullptr) &&
                       s.set(i, 2, value ? value.release() : none().release(), "mxCreateNumericArray") &&
-                      s.set(i, 3, Arrays::text(item.error), "mxCreateString");
+                      set_text(s, i, 3, item.error, i > 0 ? &error_before : nullptr);
     if (!made) return frame.out_of_memory(s.failed_creation());
+    error_before = std::move(item.error);
   }
   return frame.done(s.release());
 }

@@ -68,14 +68,3 @@ function test_fixture_types()
   velmora_close(fix);
   check_equal('after a close the types are asked again', velmora_command(fix, 'DevDouble', 'again'), 'again');
 end
-
-function [id, message] = caught(call)
-  id = '';
-  message = '';
-  try
-    call();
-  catch err
-    id = err.identifier;
-    message = err.message;
-  end
-end

@@ -397,18 +397,6 @@ function test_named()
   check('after clear functions velmora reads on', isequal(velmora(int16(0)), 0) && isstruct(r));
 end
 
-function [id, message] = caught(call)
-  % The identifier and message of the error CALL raises ('' when it raises none).
-  id = '';
-  message = '';
-  try
-    call();
-  catch err
-    id = err.identifier;
-    message = err.message;
-  end
-end
-
 function stop_polling(dev)
   velmora(int16(33), dev, 'double_scalar');
   velmora(int16(32), dev, 'Status');

@@ -242,14 +242,3 @@ function x = comparable(v)
   end
   if isempty(x) && ~ischar(x), x = []; end
 end
-
-function [id, message] = caught(call)
-  id = '';
-  message = '';
-  try
-    call();
-  catch err
-    id = err.identifier;
-    message = err.message;
-  end
-end
