@@ -16,6 +16,8 @@ function out = velmora_command(device, command, varargin)
   %   request sent before any answer is waited for): R is a 1-by-n struct with the fields device,
   %   name, value (the result, [] for none) and error ('' or why that device did not run it), in the
   %   order of the names. Without an output, the first device's failure is raised when one failed.
+  %   A device name holding '*' is a pattern of the Tango database's ('sys/tg_test/*'): it stands
+  %   for the devices exported now that match it.
   %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
@@ -38,6 +40,8 @@ function out = velmora_command(device, command, varargin)
   check_count(n, 2, 3);
   if n == 3, arg = varargin{1}; end
   if ~ischar(device), device = plain(device); end
+  % A name with '*' is a pattern: the devices exported now that match it.
+  if ischar(device) && any(device(:) == '*'), device = {device}; end
   if iscell(device)
     % Every device at once: one entry per device, with its result or its error.
     args = {text_list(device, 'the device names'), name_arg(command, 'the command name')};

@@ -18,7 +18,8 @@ function r = velmora_write(device, attributes, values, varargin)
   %   any answer is waited for, so that N devices cost the slowest of them and one that does not
   %   answer its own time-out. R is a 1-by-n struct with the fields device, name and error ('' or why
   %   that device was not written), in the order of the names. Without an output, the first device's
-  %   failure is raised when one failed.
+  %   failure is raised when one failed. A device name holding '*' is a pattern of the Tango
+  %   database's ('sys/tg_test/*'): it stands for the devices exported now that match it.
   %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
@@ -38,6 +39,8 @@ function r = velmora_write(device, attributes, values, varargin)
   end
   check_count(nargin, 3, 3);
   if ~ischar(device), device = plain(device); end
+  % A name with '*' is a pattern: the devices exported now that match it.
+  if ischar(device) && any(device(:) == '*'), device = {device}; end
   if iscell(device)
     r = velmora_engine(int16(216), text_list(device, 'the device names'), name_arg(attributes, 'the attribute name'), plain(values));
     if nargout == 0, raise_first(r); end

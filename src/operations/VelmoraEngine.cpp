@@ -303,6 +303,14 @@ bool read_name_list(HandlerFrame& frame, int pos, std::vector<std::string>& name
 const char* const lk_done_fields[] = {"device", "name", "error"};
 const char* const lk_run_fields[] = {"device", "name", "value", "error"};
 
+// A name holding '*' is a pattern of the database's: it stands for the devices exported now that it
+// matches, in the database's order. False once the failure is written.
+bool expand_patterns(HandlerFrame& frame, std::vector<std::string>& devices) {
+  const auto pattern = std::find_if(devices.begin(), devices.end(), DatabaseClient::is_pattern);
+  return pattern == devices.end() ||
+         ask(frame, "get_device_exported", "devices " + *pattern, [&](Tango::Database&) { devices = DatabaseClient::expand(devices); });
+}
+
 }  // namespace
 
 // Every request is sent before any reply is waited for: N devices cost the slowest of them, and one
@@ -316,12 +324,7 @@ int Velmora::read_devices() {
   if (!read_names(frame, 1, "invalid device list specified (wrong type or dims)", devices) ||
       !read_name_list(frame, 2, names, listed) || !read_times(frame, 3, times))
     return kError;
-  // A name holding '*' is a pattern of the database's: it stands for the devices exported now that it
-  // matches, in the database's order.
-  const auto pattern = std::find_if(devices.begin(), devices.end(), DatabaseClient::is_pattern);
-  if (pattern != devices.end() &&
-      !ask(frame, "get_device_exported", "devices " + *pattern, [&](Tango::Database&) { devices = DatabaseClient::expand(devices); }))
-    return kError;
+  if (!expand_patterns(frame, devices)) return kError;
   const size_t m = names.size();
   std::vector<Target> targets = targets_of(devices);
   // Item (j, i): attribute j of device i, so that one attribute of N devices is 1-by-N.
@@ -380,9 +383,10 @@ int Velmora::write_devices() {
   std::string attribute;
   const mxArray* given = nullptr;
   if (!read_names(frame, 1, "invalid device list specified (wrong type or dims)", devices) ||
-      !frame.read_string(2, attribute) || (given = frame.read_array(3, -1, -1, -1)) == nullptr)
+      !frame.read_string(2, attribute) || (given = frame.read_array(3, -1, -1, -1)) == nullptr ||
+      !expand_patterns(frame, devices))
     return kError;
-  // One value for every device, or a cell of one value per device.
+  // One value for every device, or a cell of one value per device (reached, patterns expanded).
   const bool each = mxIsCell(given) && mxGetNumberOfElements(given) == devices.size() && !devices.empty();
   std::vector<Target> targets = targets_of(devices);
   std::vector<Refusal> failed(targets.size());
@@ -440,7 +444,7 @@ int Velmora::command_devices() {
   std::vector<std::string> devices;
   std::string command;
   if (!read_names(frame, 1, "invalid device list specified (wrong type or dims)", devices) ||
-      !frame.read_string(2, command))
+      !frame.read_string(2, command) || !expand_patterns(frame, devices))
     return kError;
   const bool given = MexArgs::current().nrhs() > 3;
   const mxArray* arg = given ? MexArgs::current().prhs()[3] : nullptr;

@@ -101,6 +101,14 @@ function read_by_pattern(tt)
   check_equal('a pattern that matches none: no items', size(velmora_read('no/such/*', 'double_scalar')), [1 0]);
   check_raises('a pattern with a host is refused', @() velmora_read('tango://127.0.0.1:1/sys/*', 'double_scalar'), ...
                'velmora:invalid_argument');
+  % Writes and commands take patterns as reads do.
+  r = velmora_write('sys/tg_test/*', 'double_scalar', 4.25);
+  check_equal('a write by pattern reaches every matching device', {r.device}, matched);
+  check('and writes each', all(cellfun(@isempty, {r.error})) && ...
+        isequal(nthargout(4, @velmora_read, matched{end}, 'double_scalar'), 4.25));
+  r = velmora_command({'SYS/TG_TEST/*', tt}, 'DevDouble', 1.5);
+  check_equal('a command by pattern and name: the matches, then the name', {r.device}, [matched, {tt}]);
+  check_equal('each of them ran it', {r.value}, num2cell(1.5 * ones(1, numel(matched) + 1)));
 end
 
 % ---- class properties -------------------------------------------------------------------------------
