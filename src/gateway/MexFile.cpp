@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "conversion/InputShape.h"
 #include "registry/DatabaseClient.h"
 #endif
 
@@ -81,7 +82,7 @@ constexpr int kPlainWrite = 253;
 constexpr int kPlainCommand = 255;
 constexpr const char* kOtherForm = "velmora:other_form";
 
-bool is_name(const mxArray* a) { return mxIsChar(a) && mxGetNumberOfDimensions(a) == 2 && mxGetM(a) == 1; }
+bool is_name(const mxArray* a) { return InputShape::is_row(a, mxCHAR_CLASS) && mxGetNumberOfDimensions(a) == 2; }
 
 bool is_device_name(const mxArray* a) {
   if (!is_name(a)) return false;
@@ -92,11 +93,11 @@ bool is_device_name(const mxArray* a) {
 }
 
 bool is_name_row(const mxArray* a) {
-  if (!mxIsCell(a) || mxGetNumberOfDimensions(a) != 2 || mxGetM(a) != 1) return false;
+  if (!InputShape::is_row(a, mxCELL_CLASS) || mxGetNumberOfDimensions(a) != 2) return false;
   const size_t n = mxGetN(a);
   for (size_t i = 0; i < n; ++i) {
     const mxArray* e = mxGetCell(a, static_cast<mwIndex>(i));
-    if (e == nullptr || !mxIsChar(e) || mxGetNumberOfDimensions(e) != 2 || mxGetM(e) != 1) return false;
+    if (e == nullptr || !is_name(e)) return false;
   }
   return true;
 }

@@ -115,24 +115,19 @@ void fill(Item& item, DeviceDesc* desc, int index, Tango::DeviceAttribute& readi
   item.timed = true;
 }
 
-// Field `field` of element i: `text`, or the value element i - 1 holds when its text was the same
-// (`before`): a device's name over its attributes, an attribute's over many devices, a quality, an
-// empty error.
-bool set_text(StructBuilder& s, size_t i, int field, const std::string& text, const std::string* before) {
-  return before != nullptr && *before == text ? s.set_same(i, field, i - 1) : s.set_text(i, field, text);
-}
-
 int give_items(HandlerFrame& frame, std::vector<Item>& items, StructBuilder& s) {
   if (!s) return frame.out_of_memory("mxCreateStructArray");
   for (size_t i = 0; i < items.size(); ++i) {
     Item& item = items[i];
+    // A text like the previous item's (a device's name over its attributes, an attribute's over
+    // many devices, a quality, an empty error) is that item's value, not a new one.
     const Item* before = i > 0 ? &items[i - 1] : nullptr;
-    const bool made = set_text(s, i, 0, item.device, before ? &before->device : nullptr) &&
-                      set_text(s, i, 1, item.name, before ? &before->name : nullptr) &&
+    const bool made = s.set_text_as_before(i, 0, item.device, before ? &before->device : nullptr) &&
+                      s.set_text_as_before(i, 1, item.name, before ? &before->name : nullptr) &&
                       s.set(i, 2, item.value ? item.value.release() : none().release(), "mxCreateNumericArray") &&
-                      set_text(s, i, 3, item.quality, before ? &before->quality : nullptr) &&
+                      s.set_text_as_before(i, 3, item.quality, before ? &before->quality : nullptr) &&
                       (item.timed ? s.set_real(i, 4, item.time) : s.set(i, 4, none().release(), "mxCreateDoubleMatrix")) &&
-                      set_text(s, i, 5, item.error, before ? &before->error : nullptr);
+                      s.set_text_as_before(i, 5, item.error, before ? &before->error : nullptr);
     if (!made) return frame.out_of_memory(s.failed_creation());
   }
   return frame.done(s.release());
@@ -165,8 +160,8 @@ int give_entries(HandlerFrame& frame, std::vector<Entry>& entries, const char* c
     const Entry* before = i > 0 ? &entries[i - 1] : nullptr;
     const bool made = s.set_real(i, 0, e.time) &&
                       s.set(i, 1, e.value ? e.value.release() : none().release(), "mxCreateNumericArray") &&
-                      (!qualities || set_text(s, i, 2, e.quality, before ? &before->quality : nullptr)) &&
-                      set_text(s, i, N - 1, e.error, before ? &before->error : nullptr);
+                      (!qualities || s.set_text_as_before(i, 2, e.quality, before ? &before->quality : nullptr)) &&
+                      s.set_text_as_before(i, N - 1, e.error, before ? &before->error : nullptr);
     if (!made) return frame.out_of_memory(s.failed_creation());
   }
   return frame.done(s.release());
@@ -431,8 +426,8 @@ int Velmora::write_devices() {
     }
     Item item;
     if (!failed[i].empty()) item.failed(failed[i]);
-    const bool made = s.set_text(i, 0, t.name) && set_text(s, i, 1, attribute, i > 0 ? &attribute : nullptr) &&
-                      set_text(s, i, 2, item.error, i > 0 ? &error_before : nullptr);
+    const bool made = s.set_text(i, 0, t.name) && s.set_text_as_before(i, 1, attribute, &attribute) &&
+                      s.set_text_as_before(i, 2, item.error, &error_before);
     if (!made) return frame.out_of_memory(s.failed_creation());
     error_before = std::move(item.error);
   }
@@ -493,9 +488,9 @@ int Velmora::command_devices() {
     }
     Item item;
     if (!failed[i].empty()) item.failed(failed[i]);
-    const bool made = s.set_text(i, 0, t.name) && set_text(s, i, 1, command, i > 0 ? &command : nullptr) &&
+    const bool made = s.set_text(i, 0, t.name) && s.set_text_as_before(i, 1, command, &command) &&
                       s.set(i, 2, value ? value.release() : none().release(), "mxCreateNumericArray") &&
-                      set_text(s, i, 3, item.error, i > 0 ? &error_before : nullptr);
+                      s.set_text_as_before(i, 3, item.error, &error_before);
     if (!made) return frame.out_of_memory(s.failed_creation());
     error_before = std::move(item.error);
   }

@@ -122,20 +122,17 @@ int give_events(HandlerFrame& frame, DeviceDesc* desc, Subscription& s, bool pos
     }
     // The device, name and kind are every event's, and the quality, error and an absent
     // configuration mostly the previous event's: those are the value already made, not a new one.
-    const bool first = i == 0;
-    const bool as_before = !first && quality == last_quality;
-    const bool error_as_before = !first && error == last_error;
     const bool with_config = static_cast<bool>(config);
-    const bool config_as_before = !first && !with_config && !last_config;
-    const bool made = (first ? out.set_text(i, 0, desc->name()) && out.set_text(i, 1, s.attribute()) &&
-                                   out.set_text(i, 2, s.kind())
-                             : out.set_same(i, 0, 0) && out.set_same(i, 1, 0) && out.set_same(i, 2, 0)) &&
+    const bool made = out.set_text_as_before(i, 0, desc->name(), &desc->name()) &&
+                      out.set_text_as_before(i, 1, s.attribute(), &s.attribute()) &&
+                      out.set_text_as_before(i, 2, s.kind(), &s.kind()) &&
                       out.set(i, 3, value ? value.release() : none().release(), "mxCreateNumericArray") &&
-                      (as_before ? out.set_same(i, 4, i - 1) : out.set_text(i, 4, quality)) &&
+                      out.set_text_as_before(i, 4, quality, &last_quality) &&
                       out.set_real(i, 5, time_of(time, posix)) &&
-                      (error_as_before ? out.set_same(i, 6, i - 1) : out.set_text(i, 6, error)) &&
-                      (config_as_before ? out.set_same(i, 7, i - 1)
-                                        : out.set(i, 7, config ? config.release() : none().release(), "mxCreateStructArray"));
+                      out.set_text_as_before(i, 6, error, &last_error) &&
+                      (i > 0 && !with_config && !last_config
+                           ? out.set_same(i, 7, i - 1)
+                           : out.set(i, 7, config ? config.release() : none().release(), "mxCreateStructArray"));
     if (!made) return frame.out_of_memory(out.failed_creation());
     last_config = with_config;
     last_quality = std::move(quality);

@@ -83,6 +83,11 @@ class StructBuilder : public Container {
   // the one value, the MEX interface copies it. For the fields of a long result that repeat from
   // element to element (an event's device and kind).
   bool set_same(size_t i, int field, size_t from) { return put_same(i, field, from); }
+  // A char row of `text`, or, when `before` (element i - 1's text of this field) is the same text,
+  // the value element i - 1 holds.
+  bool set_text_as_before(size_t i, int field, const std::string& text, const std::string* before) {
+    return i > 0 && before != nullptr && *before == text ? put_same(i, field, i - 1) : set_text(i, field, text);
+  }
   // Where only the struct array itself is checked: a value that could not be made leaves its field
   // empty.
   void set_unchecked(size_t i, int field, mxArray* value) {

@@ -14,12 +14,23 @@ void Subscription::keep(Event event) {
   arrived_.notify_all();
 }
 
-void Subscription::push_event(Tango::EventData* e) {
-  Event event;
+namespace {
+
+// What every kind of event has: the attribute's name, when it came, and whether it failed and why.
+template <class Data>
+Subscription::Event event_of(const Data* e) {
+  Subscription::Event event;
   event.name = e->attr_name;
   event.reception = e->reception_date;
   event.failed = e->err;
   event.errors = e->errors;
+  return event;
+}
+
+}  // namespace
+
+void Subscription::push_event(Tango::EventData* e) {
+  Event event = event_of(e);
   // The value is copied whole, not taken over: the library's sequences in it point into the
   // message the event came in, whose buffer the library reuses for the next ones once this returns
   // (a value moved out read as another event's bytes, some events in thirty under load).
@@ -31,21 +42,13 @@ void Subscription::push_event(Tango::EventData* e) {
 }
 
 void Subscription::push_event(Tango::AttrConfEventData* e) {
-  Event event;
-  event.name = e->attr_name;
-  event.reception = e->reception_date;
-  event.failed = e->err;
-  event.errors = e->errors;
+  Event event = event_of(e);
   if (!e->err && e->attr_conf != nullptr) event.config = std::make_unique<Tango::AttributeInfoEx>(*e->attr_conf);
   keep(std::move(event));
 }
 
 void Subscription::push_event(Tango::DataReadyEventData* e) {
-  Event event;
-  event.name = e->attr_name;
-  event.reception = e->reception_date;
-  event.failed = e->err;
-  event.errors = e->errors;
+  Event event = event_of(e);
   event.counter = e->ctr;
   keep(std::move(event));
 }
