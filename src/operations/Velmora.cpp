@@ -3,6 +3,7 @@
 #include "conversion/DataAdapter.h"
 #include "operations/HandlerFrame.h"
 #include "platform/Arrays.h"
+#include "registry/ClientLibrary.h"
 #include "registry/DatabaseClient.h"
 #include "registry/DevRepository.h"
 
@@ -22,17 +23,11 @@ void Velmora::cleanup() {
 #if defined(VELMORA_ENGINE)
   DatabaseClient::cleanup();
 #endif
-  // With every device and the database client gone, the client library ends too: its ORB and
-  // threads would otherwise outlive `clear velmora` and the host's exit. The next call after a clear
-  // starts it again. The library is the process's, shared with the other MEX file of ours when that
-  // one is loaded: then that one ends it when it goes.
-  if (platform::alone()) {
-    try {
-      Tango::ApiUtil::cleanup();
-    } catch (...) {
-      // Nothing is left to report to: the gateway is going away.
-    }
-  }
+  // With every device, subscription and the database client gone, the client library goes too, or
+  // is kept for the next load once its event system has started (see ClientLibrary). The library is
+  // the process's, shared with the other MEX file of ours when that one is loaded: then that one
+  // decides when it goes.
+  if (platform::alone()) ClientLibrary::release();
   delete instance_;
   instance_ = nullptr;
 }
