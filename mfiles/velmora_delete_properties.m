@@ -11,5 +11,9 @@ function velmora_delete_properties(device, names, varargin)
   %
   %   See also VELMORA_DELETE_PROPERTY, VELMORA_PUT_PROPERTIES, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);
-  velmora_engine(int16(139), name_arg(device, 'the device name'), property_names(names));
+  try
+    velmora_engine(int16(139), name_arg(device, 'the device name'), property_names(names));
+  catch err
+    raise(err);
+  end
 end

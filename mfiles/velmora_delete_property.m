@@ -10,5 +10,9 @@ function velmora_delete_property(device, name, varargin)
   %
   %   See also VELMORA_DELETE_PROPERTIES, VELMORA_PUT_PROPERTY, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);
-  velmora_engine(int16(142), name_arg(device, 'the device name'), property_name(name));
+  try
+    velmora_engine(int16(142), name_arg(device, 'the device name'), property_name(name));
+  catch err
+    raise(err);
+  end
 end

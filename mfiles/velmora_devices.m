@@ -21,10 +21,12 @@ function names = velmora_devices(varargin)
   %     velmora_devices('class', 'TangoTest', 'defined')
   %
   %   See also VELMORA_CLASSES, VELMORA_SERVERS, VELMORA_READ.
-  args = varargin;
+  args = plain(varargin);
   tag = 230;
-  if numel(args) >= 2 && ischar(args{1}) && any(strcmpi(args{1}, {'class', 'server'}))
+  what = 'the pattern';
+  if numel(args) >= 2 && ischar(args{1}) && any(strcmpi(args{1}, words('owner')))
     if strcmpi(args{1}, 'class'), tag = 231; else, tag = 232; end
+    what = ['the ' lower(args{1}) ' name'];
     args = args(2:end);
   elseif isempty(args)
     args = {'*'};
@@ -32,6 +34,11 @@ function names = velmora_devices(varargin)
   if numel(args) > 2
     refuse('invalid_argument', 'a pattern, or ''class'' or ''server'' and a name, then ''defined'' or ''exported''');
   end
-  if numel(args) == 2 && ischar(args{2}), args{2} = lower(args{2}); end
-  names = velmora_engine(int16(tag), args{:});
+  args{1} = name_arg(args{1}, what);
+  if numel(args) == 2, args{2} = word_arg(args{2}, 'listing', 'the listing'); end
+  try
+    names = velmora_engine(int16(tag), args{:});
+  catch err
+    raise(err);
+  end
 end

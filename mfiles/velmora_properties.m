@@ -21,7 +21,11 @@ function props = velmora_properties(device, names, varargin)
     props = reshape(struct('name', {}, 'value', {}), 1, 0);
     return;
   end
-  props = velmora_engine(int16(137), device, names);
+  try
+    props = velmora_engine(int16(137), device, names);
+  catch err
+    raise(err);
+  end
   none = cellfun('isempty', {props.value});
   if any(none), [props(none).value] = deal(cell(1, 0)); end
 end

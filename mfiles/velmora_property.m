@@ -13,7 +13,11 @@ function values = velmora_property(device, name, varargin)
   %
   %   See also VELMORA_PUT_PROPERTY, VELMORA_PROPERTIES, VELMORA_DELETE_PROPERTY, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);
-  p = velmora_engine(int16(140), name_arg(device, 'the device name'), property_name(name));
+  try
+    p = velmora_engine(int16(140), name_arg(device, 'the device name'), property_name(name));
+  catch err
+    raise(err);
+  end
   values = p.value;
   % The engine gives [] for a property without values.
   if isempty(values), values = cell(1, 0); end

@@ -14,5 +14,9 @@ function velmora_put_property(device, name, values, varargin)
   %
   %   See also VELMORA_PROPERTY, VELMORA_DELETE_PROPERTY, VELMORA_LAST_ERROR.
   check_count(nargin, 3, 3);
-  velmora_engine(int16(241), name_arg(device, 'the device name'), struct('name', {property_name(name)}, 'value', {property_values(values)}));
+  try
+    velmora_engine(int16(241), name_arg(device, 'the device name'), struct('name', {property_name(name)}, 'value', {property_values(values)}));
+  catch err
+    raise(err);
+  end
 end

@@ -1,0 +1,6 @@
+function raise(err)
+  % Raises ERR, an error the engine raised under a velmora_ function, again as that function's
+  % own: the same identifier and message, the stack from the function outward (see caller_stack).
+  % error(struct) takes the message as it is, with no format read in it.
+  error(struct('message', err.message, 'identifier', err.identifier, 'stack', caller_stack()));
+end
