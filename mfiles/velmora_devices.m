@@ -21,18 +21,18 @@ function names = velmora_devices(varargin)
   %     velmora_devices('class', 'TangoTest', 'defined')
   %
   %   See also VELMORA_CLASSES, VELMORA_SERVERS, VELMORA_READ.
+  check_count(nargin, 0, 3);
   args = plain(varargin);
+  if isempty(args), args = {'*'}; end
   tag = 230;
   what = 'the pattern';
-  if numel(args) >= 2 && ischar(args{1}) && any(strcmpi(args{1}, words('owner')))
-    if strcmpi(args{1}, 'class'), tag = 231; else, tag = 232; end
-    what = ['the ' lower(args{1}) ' name'];
+  % Two inputs are a pattern and a listing, unless the first is 'class' or 'server'; three always
+  % begin with one of them.
+  if numel(args) == 3 || numel(args) == 2 && ischar(args{1}) && any(strcmpi(args{1}, words('owner')))
+    owner = word_arg(args{1}, 'owner', 'the kind of name');
+    if strcmp(owner, 'class'), tag = 231; else, tag = 232; end
+    what = ['the ' owner ' name'];
     args = args(2:end);
-  elseif isempty(args)
-    args = {'*'};
-  end
-  if numel(args) > 2
-    refuse('invalid_argument', 'a pattern, or ''class'' or ''server'' and a name, then ''defined'' or ''exported''');
   end
   args{1} = name_arg(args{1}, what);
   if numel(args) == 2, args{2} = word_arg(args{2}, 'listing', 'the listing'); end

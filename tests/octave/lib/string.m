@@ -13,9 +13,12 @@ classdef string
     end
     function c = char(s)
       c = char(s.texts{:});
+      % MATLAB's char("") is 0-by-0, as is each empty text that cellstr gives.
+      if isempty(c), c = ''; end
     end
     function c = cellstr(s)
       c = s.texts;
+      c(cellfun('isempty', c)) = {''};
     end
     function varargout = size(s, varargin)
       [varargout{1:max(nargout, 1)}] = size(s.texts, varargin{:});
