@@ -238,6 +238,41 @@ function test_named()
           all(cellfun(@(p) ~isempty(strfind(message, p)), parts)));
   end
 
+  % ---- errors come from the function called: its name heads the stack (MATLAB's "Error using"
+  % line, Octave's "called from"), for its own refusals and for what the engine raised under it,
+  % with the identifier and message the engine gave
+  fails = {
+    % call                                                  function                  identifier
+    @() velmora_status(5),                                  'velmora_status',         'velmora:invalid_argument'
+    @() velmora_read(tt, 5),                                'velmora_read',           'velmora:invalid_argument'
+    @() velmora_put_property(db, '', {'1'}),                'velmora_put_property',   'velmora:invalid_argument'
+    @() velmora_read(tt, 'no_such_attribute'),              'velmora_read',           'velmora:API_AttrNotFound'
+    @() velmora_read(tt, 'no_such_attribute', 'posix'),     'velmora_read',           'velmora:API_AttrNotFound'
+    @() velmora_write(fix, 'refused_w', 1),                 'velmora_write',          'velmora:VELMORA_Refused'
+    @() velmora_write(tt, {'short_scalar'}, {1.5}),         'velmora_write',          'velmora:invalid_value'
+    @() velmora_command(tt, 'NoSuchCommand'),               'velmora_command',        'velmora:command_not_found'
+    @() velmora_command({tt, nowhere}, 'State'),            'velmora_command',        'velmora:API_CantConnectToDevice'
+    @() velmora_property(tt, 'velmora_named_a'),            'velmora_property',       'velmora:API_NonDatabaseDevice'
+    @() velmora_put_class_property(repmat('c', 1, 256), 'velmora_named_a', {'v'}), 'velmora_put_class_property', 'velmora:invalid_value'
+  };
+  for k = 1:rows(fails)
+    [call, name, id] = fails{k, :};
+    try
+      call();
+      err = struct('identifier', '', 'message', '', 'stack', struct('name', {}, 'file', {}));
+    catch err
+    end
+    ok = strcmp(err.identifier, id) && ~isempty(err.stack) && strcmp(err.stack(1).name, name) && ...
+         strcmp(err.stack(1).file, which(name));
+    check(sprintf('%s raises %s from itself (%s)', func2str(call), id, strjoin({err.stack.name}, ' < ')), ok);
+  end
+  [~, message] = caught(@() velmora_read(tt, 'no_such_attribute'));
+  s = velmora_last_error();
+  check_equal('the message of an engine failure is the engine''s', message, ...
+              sprintf('%s, attribute no_such_attribute: %s', tt, s(1).desc));
+  [~, message] = caught(@() velmora_status(5));
+  check_equal('and a refusal''s names the function', message, 'velmora_status: the device name must be text, not a 1-by-1 double');
+
   % ---- the last error: whichever came last, the engine's failure or the functions' refusal ----------
   caught(@() velmora_read(tt, 'no_such_attribute'));
   s = velmora_last_error();
