@@ -1,4 +1,7 @@
-% Velmora: Tango control-system devices from MATLAB and Octave.
+% Velmora
+% Version 1.1.0 22-Dec-2026
+%
+% Tango control-system devices from MATLAB and Octave.
 %
 % Every function names a device (as Tango does: sys/tg_test/1, or tango://host:port/...#dbase=no)
 % and raises an error with the identifier velmora:<reason> when the call fails (velmora:invalid_argument

@@ -10,7 +10,7 @@ function names = velmora_classes(pattern, varargin)
   %     velmora_classes('Tango*')
   %
   %   See also VELMORA_DEVICES, VELMORA_SERVERS, VELMORA_CLASS_PROPERTIES.
-  check_count(nargin, 0, 1);
+  if nargin > 1, check_count(nargin, 0, 1); end
   if nargin < 1, pattern = '*'; end
   try
     names = velmora_engine(int16(233), name_arg(pattern, 'the pattern'));

@@ -10,7 +10,7 @@ function ms = velmora_database_timeout(varargin)
   %     ms = velmora_database_timeout()
   %
   %   See also VELMORA_SET_DATABASE_TIMEOUT, VELMORA_TIMEOUT.
-  check_count(nargin, 0, 0);
+  if nargin > 0, check_count(nargin, 0, 0); end
   try
     ms = velmora_engine(int16(243));
   catch err

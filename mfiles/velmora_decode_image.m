@@ -10,7 +10,7 @@ function image = velmora_decode_image(value, varargin)
   %     imagesc(image)
   %
   %   See also VELMORA_READ.
-  check_count(nargin, 1, 1);
+  if nargin ~= 1, check_count(nargin, 1, 1); end
   if ~isstruct(value) || ~isscalar(value) || ~isfield(value, 'format') || ~isfield(value, 'data')
     refuse('invalid_argument', 'the encoded value must be a struct with the fields format and data, not %s', what_is(value));
   end

@@ -13,7 +13,7 @@ function [value, blob] = velmora_read_pipe(device, pipe, varargin)
   %     s = velmora_read_pipe('sys/tg_test/1', 'string_long_short_ro')
   %
   %   See also VELMORA_WRITE_PIPE, VELMORA_READ.
-  check_count(nargin, 2, 2);
+  if nargin ~= 2, check_count(nargin, 2, 2); end
   device = name_arg(device, 'the device name');
   pipe = name_arg(pipe, 'the pipe name');
   try

@@ -11,7 +11,7 @@ function names = velmora_servers(pattern, varargin)
   %     velmora_devices('server', 'TangoTest/test')
   %
   %   See also VELMORA_DEVICES, VELMORA_CLASSES.
-  check_count(nargin, 0, 1);
+  if nargin > 1, check_count(nargin, 0, 1); end
   if nargin < 1, pattern = '*'; end
   try
     names = velmora_engine(int16(234), name_arg(pattern, 'the pattern'));

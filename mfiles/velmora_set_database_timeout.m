@@ -12,7 +12,7 @@ function velmora_set_database_timeout(ms, varargin)
   %     velmora_set_database_timeout(10000)
   %
   %   See also VELMORA_DATABASE_TIMEOUT, VELMORA_SET_TIMEOUT.
-  check_count(nargin, 1, 1);
+  if nargin ~= 1, check_count(nargin, 1, 1); end
   try
     velmora_engine(int16(242), number_arg(ms, 'the time-out'));
   catch err

@@ -21,7 +21,7 @@ function id = velmora_subscribe(device, attribute, kind, queue, varargin)
   %     velmora_unsubscribe(id);
   %
   %   See also VELMORA_EVENTS, VELMORA_WAIT, VELMORA_UNSUBSCRIBE, VELMORA_SUBSCRIPTIONS.
-  check_count(nargin, 3, 4);
+  if nargin < 3 || nargin > 4, check_count(nargin, 3, 4); end
   args = {name_arg(device, 'the device name'), name_arg(attribute, 'the attribute name'), ...
           word_arg(kind, 'event', 'the kind of event')};
   if nargin > 3, args{4} = number_arg(queue, 'the size of the queue'); end

@@ -8,7 +8,7 @@ function s = velmora_subscriptions(varargin)
   %     for k = 1:numel(s), velmora_unsubscribe(s(k).id); end
   %
   %   See also VELMORA_SUBSCRIBE, VELMORA_UNSUBSCRIBE.
-  check_count(nargin, 0, 0);
+  if nargin > 0, check_count(nargin, 0, 0); end
   try
     s = velmora_engine(int16(215));
   catch err

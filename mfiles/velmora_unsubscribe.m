@@ -8,7 +8,7 @@ function velmora_unsubscribe(id, varargin)
   %     velmora_unsubscribe(id);
   %
   %   See also VELMORA_SUBSCRIBE, VELMORA_SUBSCRIPTIONS.
-  check_count(nargin, 1, 1);
+  if nargin ~= 1, check_count(nargin, 1, 1); end
   try
     velmora_engine(int16(214), number_arg(id, 'the subscription'));
   catch err

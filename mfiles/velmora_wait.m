@@ -11,7 +11,7 @@ function [events, lost] = velmora_wait(id, seconds, varargin)
   %     ev = velmora_wait(id, 5);
   %
   %   See also VELMORA_SUBSCRIBE, VELMORA_EVENTS.
-  check_count(nargin, 2, 3);
+  if nargin < 2 || nargin > 3, check_count(nargin, 2, 3); end
   [option, as_datetime] = times_option(varargin{:});
   args = {number_arg(id, 'the subscription'), number_arg(seconds, 'the time to wait'), option{:}};
   try

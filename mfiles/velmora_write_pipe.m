@@ -15,7 +15,7 @@ function velmora_write_pipe(device, pipe, value, blob, varargin)
   %     velmora_write_pipe('test/velmora/1', 'blob_rw', struct('count', int32(3), 'x', [1 2 3]))
   %
   %   See also VELMORA_READ_PIPE, VELMORA_WRITE.
-  check_count(nargin, 3, 4);
+  if nargin < 3 || nargin > 4, check_count(nargin, 3, 4); end
   args = {name_arg(device, 'the device name'), name_arg(pipe, 'the pipe name'), plain(value)};
   if nargin > 3, args{4} = name_arg(blob, 'the blob name'); end
   try
