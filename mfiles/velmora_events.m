@@ -11,7 +11,8 @@ function [events, lost] = velmora_events(id, varargin)
   %   [EV, LOST] = VELMORA_EVENTS(ID) also gives how many events were dropped, the oldest first,
   %   because more arrived than the queue keeps.
   %
-  %   ... = VELMORA_EVENTS(ID, 'posix') gives the times in seconds since 1970 (UTC).
+  %   ... = VELMORA_EVENTS(ID, 'posix') gives the times in seconds since 1970 (UTC); 'datetime' as
+  %   datetime values in UTC (MATLAB only); 'datenum' is the default.
   %
   %   Example:
   %     [ev, lost] = velmora_events(id);

@@ -5,7 +5,8 @@ function [events, lost] = velmora_wait(id, seconds, varargin)
   %   (a 1-by-0 struct when none came). Ctrl-C ends the wait at once.
   %
   %   [EV, LOST] = VELMORA_WAIT(ID, SECONDS) also gives how many events were dropped.
-  %   ... = VELMORA_WAIT(ID, SECONDS, 'posix') gives the times in seconds since 1970 (UTC).
+  %   ... = VELMORA_WAIT(ID, SECONDS, 'posix') gives the times in seconds since 1970 (UTC); 'datetime'
+  %   as datetime values in UTC (MATLAB only); 'datenum' is the default.
   %
   %   Example:
   %     ev = velmora_wait(id, 5);
