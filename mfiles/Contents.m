@@ -8,6 +8,7 @@
 % for inputs it does not take, velmora:invalid_value for a value its type cannot hold);
 % velmora_last_error gives the whole error stack. Values cross in the classes of their Tango types
 % (int16 for DevShort, logical for DevBoolean...), and doubles are taken where the type holds them.
+% Texts are char rows or MATLAB strings wherever a text goes (a string array where a list goes).
 % Underneath is a MEX file of their own, private/velmora_engine; the MEX file velmora gives the
 % numeric command tags of the same operations (see docs/tags/ in the source tree).
 %

@@ -4,7 +4,7 @@ function velmora_delete_properties(device, names, varargin)
   %   exist is no error; one name may be given as a char row).
   %
   %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
-  %   char row raises velmora:invalid_argument.
+  %   text raises velmora:invalid_argument.
   %
   %   Example:
   %     velmora_delete_properties('sys/tg_test/1', {'velmora_a', 'velmora_b'})

@@ -3,7 +3,7 @@ function velmora_delete_property(device, name, varargin)
   %   VELMORA_DELETE_PROPERTY(DEV, NAME) deletes property NAME (one that does not exist is no error).
   %
   %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
-  %   char row raises velmora:invalid_argument.
+  %   text raises velmora:invalid_argument.
   %
   %   Example:
   %     velmora_delete_property('sys/tg_test/1', 'velmora_example')

@@ -7,7 +7,7 @@ function props = velmora_properties(device, names, varargin)
   %   wildcard. One name may be given as a char row; an empty list gives a 1-by-0 struct.
   %
   %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
-  %   char row raises velmora:invalid_argument.
+  %   text raises velmora:invalid_argument.
   %
   %   Example:
   %     p = velmora_properties('sys/tg_test/1', {'velmora_example'})

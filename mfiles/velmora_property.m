@@ -5,7 +5,7 @@ function values = velmora_property(device, name, varargin)
   %   as VELMORA_PROPERTIES gives it. Names match in any letter case.
   %
   %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
-  %   char row raises velmora:invalid_argument.
+  %   text raises velmora:invalid_argument.
   %
   %   Example:
   %     velmora_put_property('sys/tg_test/1', 'velmora_example', {'1', 'two'});

@@ -8,7 +8,7 @@ function velmora_put_properties(device, props, varargin)
   %   put back as it was (the error's message says so).
   %
   %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
-  %   char row, or values that are not char rows, raise velmora:invalid_argument.
+  %   text, or values that are not texts, raise velmora:invalid_argument.
   %
   %   Example:
   %     velmora_put_properties('sys/tg_test/1', struct('name', {'velmora_a', 'velmora_b'}, 'value', {{'1'}, {'x', 'y'}}))
