@@ -5,7 +5,7 @@ function stack = caller_stack()
   % lines name it rather than the engine or a private helper. Asked only when a call fails.
   persistent functions
   if isempty(functions), functions = fileparts(fileparts(mfilename('fullpath'))); end
-  stack = dbstack('-completenames', 1);
+  stack = dbstack(1, '-completenames');
   for k = 1:numel(stack)
     if strcmp(fileparts(stack(k).file), functions)
       stack = stack(k:end);
