@@ -1,10 +1,14 @@
-% Velmora: Tango control-system devices from MATLAB and Octave.
+% Velmora
+% Version 1.1.0 22-Dec-2026
+%
+% Tango control-system devices from MATLAB and Octave.
 %
 % Every function names a device (as Tango does: sys/tg_test/1, or tango://host:port/...#dbase=no)
 % and raises an error with the identifier velmora:<reason> when the call fails (velmora:invalid_argument
 % for inputs it does not take, velmora:invalid_value for a value its type cannot hold);
 % velmora_last_error gives the whole error stack. Values cross in the classes of their Tango types
 % (int16 for DevShort, logical for DevBoolean...), and doubles are taken where the type holds them.
+% Texts are char rows or MATLAB strings wherever a text goes (a string array where a list goes).
 % Underneath is a MEX file of their own, private/velmora_engine; the MEX file velmora gives the
 % numeric command tags of the same operations (see docs/tags/ in the source tree).
 %

@@ -13,5 +13,9 @@ function name = velmora_admin_name(device, varargin)
     check_count(nargin, 1, 1);
     device = name_arg(device, 'the device name');
   end
-  name = velmora_engine(int16(114), device);
+  try
+    name = velmora_engine(int16(114), device);
+  catch err
+    raise(err);
+  end
 end

@@ -17,5 +17,9 @@ function config = velmora_attribute_config(device, attributes, varargin)
     check_count(nargin, 2, 2);
     device = name_arg(device, 'the device name');
   end
-  config = velmora_engine(int16(115), device, text_list(attributes, 'the attribute names'));
+  try
+    config = velmora_engine(int16(115), device, text_list(attributes, 'the attribute names'));
+  catch err
+    raise(err);
+  end
 end

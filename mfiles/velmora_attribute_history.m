@@ -21,7 +21,11 @@ function history = velmora_attribute_history(device, attribute, depth, varargin)
   %   See also VELMORA_POLL_ATTRIBUTE, VELMORA_COMMAND_HISTORY, VELMORA_READ, VELMORA_LAST_ERROR.
   check_count(nargin, 3, 4);
   [option, as_datetime] = times_option(varargin{:});
-  history = velmora_engine(int16(209), name_arg(device, 'the device name'), name_arg(attribute, 'the attribute name'), ...
-                           number_arg(depth, 'the depth'), option{:});
+  try
+    history = velmora_engine(int16(209), name_arg(device, 'the device name'), name_arg(attribute, 'the attribute name'), ...
+                             number_arg(depth, 'the depth'), option{:});
+  catch err
+    raise(err);
+  end
   if as_datetime, history = datetimes(history); end
 end

@@ -14,5 +14,9 @@ function ms = velmora_attribute_poll_period(device, attribute, varargin)
     device = name_arg(device, 'the device name');
     attribute = name_arg(attribute, 'the attribute name');
   end
-  ms = velmora_engine(int16(135), device, attribute);
+  try
+    ms = velmora_engine(int16(135), device, attribute);
+  catch err
+    raise(err);
+  end
 end

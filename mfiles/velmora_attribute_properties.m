@@ -1,4 +1,4 @@
-function props = velmora_attribute_properties(device, attribute, names)
+function props = velmora_attribute_properties(device, attribute, names, varargin)
   %VELMORA_ATTRIBUTE_PROPERTIES  Properties of an attribute of a Tango device.
   %   PROPS = VELMORA_ATTRIBUTE_PROPERTIES(DEV, ATTR) gives every property the Tango database has for
   %   attribute ATTR of device DEV (its configuration as set, a memorized value...),
@@ -13,9 +13,12 @@ function props = velmora_attribute_properties(device, attribute, names)
   %     p = velmora_attribute_properties('sys/tg_test/1', 'double_scalar')
   %
   %   See also VELMORA_ATTRIBUTE_PROPERTY, VELMORA_PUT_ATTRIBUTE_PROPERTIES, VELMORA_ATTRIBUTE_CONFIG.
-  if nargin < 3
-    props = velmora_engine(int16(238), device, attribute);
-  else
-    props = velmora_engine(int16(238), device, attribute, row_list(names));
+  check_count(nargin, 2, 3);
+  args = {name_arg(device, 'the device name'), name_arg(attribute, 'the attribute name')};
+  if nargin > 2, args{3} = property_names(names); end
+  try
+    props = velmora_engine(int16(238), args{:});
+  catch err
+    raise(err);
   end
 end

@@ -1,4 +1,4 @@
-function values = velmora_attribute_property(device, attribute, name)
+function values = velmora_attribute_property(device, attribute, name, varargin)
   %VELMORA_ATTRIBUTE_PROPERTY  Values of one property of an attribute of a Tango device.
   %   VALUES = VELMORA_ATTRIBUTE_PROPERTY(DEV, ATTR, NAME) gives the values of property NAME of
   %   attribute ATTR of device DEV as a 1-by-k cell of texts (1-by-0 when it has none or does not
@@ -10,6 +10,13 @@ function values = velmora_attribute_property(device, attribute, name)
   %     velmora_attribute_property('sys/tg_test/1', 'double_scalar', 'unit')
   %
   %   See also VELMORA_ATTRIBUTE_PROPERTIES, VELMORA_PUT_ATTRIBUTE_PROPERTY.
-  p = velmora_engine(int16(238), device, attribute, {name});
+  check_count(nargin, 3, 3);
+  device = name_arg(device, 'the device name');
+  attribute = name_arg(attribute, 'the attribute name');
+  try
+    p = velmora_engine(int16(238), device, attribute, {property_name(name)});
+  catch err
+    raise(err);
+  end
   values = p.value;
 end

@@ -13,5 +13,9 @@ function names = velmora_attributes(device, varargin)
     check_count(nargin, 1, 1);
     device = name_arg(device, 'the device name');
   end
-  names = velmora_engine(int16(125), device);
+  try
+    names = velmora_engine(int16(125), device);
+  catch err
+    raise(err);
+  end
 end

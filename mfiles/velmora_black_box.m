@@ -10,5 +10,9 @@ function entries = velmora_black_box(device, n, varargin)
   %
   %   See also VELMORA_INFO, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);
-  entries = velmora_engine(int16(117), name_arg(device, 'the device name'), number_arg(n, 'the count'));
+  try
+    entries = velmora_engine(int16(117), name_arg(device, 'the device name'), number_arg(n, 'the count'));
+  catch err
+    raise(err);
+  end
 end

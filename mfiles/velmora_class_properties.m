@@ -1,4 +1,4 @@
-function props = velmora_class_properties(class_name, names)
+function props = velmora_class_properties(class_name, names, varargin)
   %VELMORA_CLASS_PROPERTIES  Properties of a Tango class.
   %   PROPS = VELMORA_CLASS_PROPERTIES(CLASS) gives every property the Tango database has for the
   %   class CLASS, PROPS = VELMORA_CLASS_PROPERTIES(CLASS, {N1, N2, ...}) those named, in the order
@@ -12,9 +12,12 @@ function props = velmora_class_properties(class_name, names)
   %     {p.name}
   %
   %   See also VELMORA_CLASS_PROPERTY, VELMORA_PUT_CLASS_PROPERTIES, VELMORA_DELETE_CLASS_PROPERTIES.
-  if nargin < 2
-    props = velmora_engine(int16(235), class_name);
-  else
-    props = velmora_engine(int16(235), class_name, row_list(names));
+  check_count(nargin, 1, 2);
+  args = {name_arg(class_name, 'the class name')};
+  if nargin > 1, args{2} = property_names(names); end
+  try
+    props = velmora_engine(int16(235), args{:});
+  catch err
+    raise(err);
   end
 end

@@ -14,5 +14,9 @@ function velmora_close(device, varargin)
     check_count(nargin, 1, 1);
     device = name_arg(device, 'the device name');
   end
-  velmora_engine(int16(103), device);
+  try
+    velmora_engine(int16(103), device);
+  catch err
+    raise(err);
+  end
 end

@@ -33,28 +33,25 @@ function out = velmora_command(device, command, varargin)
       out = velmora_engine(int16(255), device, command, varargin{:});
       return;
     catch err
-      if ~strcmp(err.identifier, 'velmora:other_form'), rethrow(err); end
+      if ~strcmp(err.identifier, 'velmora:other_form'), raise(err); end
     end
   end
-  n = nargin;
-  check_count(n, 2, 3);
-  if n == 3, arg = varargin{1}; end
+  check_count(nargin, 2, 3);
   if ~ischar(device), device = plain(device); end
   % A name with '*' is a pattern: the devices exported now that match it.
   if ischar(device) && any(device(:) == '*'), device = {device}; end
   if iscell(device)
     % Every device at once: one entry per device, with its result or its error.
-    args = {text_list(device, 'the device names'), name_arg(command, 'the command name')};
-    if n == 3, args{end+1} = plain(arg); end
-    out = velmora_engine(int16(217), args{:});
-    if nargout == 0, raise_first(out); end
-    return;
-  end
-  device = name_arg(device, 'the device name');
-  command = name_arg(command, 'the command name');
-  if n == 2
-    out = velmora_engine(int16(205), device, command);
+    args = {int16(217), text_list(device, 'the device names')};
   else
-    out = velmora_engine(int16(205), device, command, plain(arg));
+    args = {int16(205), name_arg(device, 'the device name')};
   end
+  args{3} = name_arg(command, 'the command name');
+  if nargin == 3, args{4} = plain(varargin{1}); end
+  try
+    out = velmora_engine(args{:});
+  catch err
+    raise(err);
+  end
+  if iscell(device) && nargout == 0, raise_first(out); end
 end

@@ -20,7 +20,11 @@ function history = velmora_command_history(device, command, depth, varargin)
   %   See also VELMORA_POLL_COMMAND, VELMORA_ATTRIBUTE_HISTORY, VELMORA_LAST_ERROR.
   check_count(nargin, 3, 4);
   [option, as_datetime] = times_option(varargin{:});
-  history = velmora_engine(int16(210), name_arg(device, 'the device name'), name_arg(command, 'the command name'), ...
-                           number_arg(depth, 'the depth'), option{:});
+  try
+    history = velmora_engine(int16(210), name_arg(device, 'the device name'), name_arg(command, 'the command name'), ...
+                             number_arg(depth, 'the depth'), option{:});
+  catch err
+    raise(err);
+  end
   if as_datetime, history = datetimes(history); end
 end

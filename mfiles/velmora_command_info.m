@@ -15,5 +15,9 @@ function info = velmora_command_info(device, command, varargin)
     device = name_arg(device, 'the device name');
     command = name_arg(command, 'the command name');
   end
-  info = velmora_engine(int16(119), device, command);
+  try
+    info = velmora_engine(int16(119), device, command);
+  catch err
+    raise(err);
+  end
 end

@@ -14,5 +14,9 @@ function ms = velmora_command_poll_period(device, command, varargin)
     device = name_arg(device, 'the device name');
     command = name_arg(command, 'the command name');
   end
-  ms = velmora_engine(int16(134), device, command);
+  try
+    ms = velmora_engine(int16(134), device, command);
+  catch err
+    raise(err);
+  end
 end

@@ -15,5 +15,9 @@ function list = velmora_commands(device, varargin)
     check_count(nargin, 1, 1);
     device = name_arg(device, 'the device name');
   end
-  list = velmora_engine(int16(118), device);
+  try
+    list = velmora_engine(int16(118), device);
+  catch err
+    raise(err);
+  end
 end

@@ -1,4 +1,4 @@
-function velmora_delete_attribute_properties(device, attribute, names)
+function velmora_delete_attribute_properties(device, attribute, names, varargin)
   %VELMORA_DELETE_ATTRIBUTE_PROPERTIES  Delete properties of an attribute of a Tango device.
   %   VELMORA_DELETE_ATTRIBUTE_PROPERTIES(DEV, ATTR, {N1, N2, ...}) deletes the properties named of
   %   attribute ATTR of device DEV (one that does not exist is no error).
@@ -9,5 +9,12 @@ function velmora_delete_attribute_properties(device, attribute, names)
   %     velmora_delete_attribute_properties('sys/tg_test/1', 'double_scalar', {'a', 'b'})
   %
   %   See also VELMORA_DELETE_ATTRIBUTE_PROPERTY, VELMORA_PUT_ATTRIBUTE_PROPERTIES.
-  velmora_engine(int16(240), device, attribute, row_list(names));
+  check_count(nargin, 3, 3);
+  device = name_arg(device, 'the device name');
+  attribute = name_arg(attribute, 'the attribute name');
+  try
+    velmora_engine(int16(240), device, attribute, property_names(names));
+  catch err
+    raise(err);
+  end
 end

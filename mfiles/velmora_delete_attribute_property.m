@@ -1,4 +1,4 @@
-function velmora_delete_attribute_property(device, attribute, name)
+function velmora_delete_attribute_property(device, attribute, name, varargin)
   %VELMORA_DELETE_ATTRIBUTE_PROPERTY  Delete one property of an attribute of a Tango device.
   %   VELMORA_DELETE_ATTRIBUTE_PROPERTY(DEV, ATTR, NAME) deletes property NAME of attribute ATTR of
   %   device DEV (one that does not exist is no error).
@@ -9,5 +9,12 @@ function velmora_delete_attribute_property(device, attribute, name)
   %     velmora_delete_attribute_property('sys/tg_test/1', 'double_scalar', 'velmora_example')
   %
   %   See also VELMORA_DELETE_ATTRIBUTE_PROPERTIES, VELMORA_PUT_ATTRIBUTE_PROPERTY.
-  velmora_engine(int16(240), device, attribute, {name});
+  check_count(nargin, 3, 3);
+  device = name_arg(device, 'the device name');
+  attribute = name_arg(attribute, 'the attribute name');
+  try
+    velmora_engine(int16(240), device, attribute, {property_name(name)});
+  catch err
+    raise(err);
+  end
 end

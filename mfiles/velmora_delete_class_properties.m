@@ -1,4 +1,4 @@
-function velmora_delete_class_properties(class_name, names)
+function velmora_delete_class_properties(class_name, names, varargin)
   %VELMORA_DELETE_CLASS_PROPERTIES  Delete properties of a Tango class.
   %   VELMORA_DELETE_CLASS_PROPERTIES(CLASS, {N1, N2, ...}) deletes the properties named of the class
   %   CLASS (one that does not exist is no error). The database takes * in a name as a wildcard: it
@@ -10,5 +10,11 @@ function velmora_delete_class_properties(class_name, names)
   %     velmora_delete_class_properties('TangoTest', {'a', 'b'})
   %
   %   See also VELMORA_DELETE_CLASS_PROPERTY, VELMORA_PUT_CLASS_PROPERTIES.
-  velmora_engine(int16(237), class_name, row_list(names));
+  check_count(nargin, 2, 2);
+  class_name = name_arg(class_name, 'the class name');
+  try
+    velmora_engine(int16(237), class_name, property_names(names));
+  catch err
+    raise(err);
+  end
 end

@@ -1,4 +1,4 @@
-function velmora_delete_class_property(class_name, name)
+function velmora_delete_class_property(class_name, name, varargin)
   %VELMORA_DELETE_CLASS_PROPERTY  Delete one property of a Tango class.
   %   VELMORA_DELETE_CLASS_PROPERTY(CLASS, NAME) deletes property NAME of the class CLASS (one that
   %   does not exist is no error; * in NAME is the database's wildcard).
@@ -9,5 +9,11 @@ function velmora_delete_class_property(class_name, name)
   %     velmora_delete_class_property('TangoTest', 'velmora_example')
   %
   %   See also VELMORA_DELETE_CLASS_PROPERTIES, VELMORA_PUT_CLASS_PROPERTY.
-  velmora_engine(int16(237), class_name, {name});
+  check_count(nargin, 2, 2);
+  class_name = name_arg(class_name, 'the class name');
+  try
+    velmora_engine(int16(237), class_name, {property_name(name)});
+  catch err
+    raise(err);
+  end
 end

@@ -4,12 +4,16 @@ function velmora_delete_properties(device, names, varargin)
   %   exist is no error; one name may be given as a char row).
   %
   %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
-  %   char row raises velmora:invalid_argument.
+  %   text raises velmora:invalid_argument.
   %
   %   Example:
   %     velmora_delete_properties('sys/tg_test/1', {'velmora_a', 'velmora_b'})
   %
   %   See also VELMORA_DELETE_PROPERTY, VELMORA_PUT_PROPERTIES, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);
-  velmora_engine(int16(139), name_arg(device, 'the device name'), property_names(names));
+  try
+    velmora_engine(int16(139), name_arg(device, 'the device name'), property_names(names));
+  catch err
+    raise(err);
+  end
 end

@@ -3,12 +3,16 @@ function velmora_delete_property(device, name, varargin)
   %   VELMORA_DELETE_PROPERTY(DEV, NAME) deletes property NAME (one that does not exist is no error).
   %
   %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
-  %   char row raises velmora:invalid_argument.
+  %   text raises velmora:invalid_argument.
   %
   %   Example:
   %     velmora_delete_property('sys/tg_test/1', 'velmora_example')
   %
   %   See also VELMORA_DELETE_PROPERTIES, VELMORA_PUT_PROPERTY, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);
-  velmora_engine(int16(142), name_arg(device, 'the device name'), property_name(name));
+  try
+    velmora_engine(int16(142), name_arg(device, 'the device name'), property_name(name));
+  catch err
+    raise(err);
+  end
 end

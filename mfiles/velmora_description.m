@@ -12,5 +12,9 @@ function text = velmora_description(device, varargin)
     check_count(nargin, 1, 1);
     device = name_arg(device, 'the device name');
   end
-  text = velmora_engine(int16(113), device);
+  try
+    text = velmora_engine(int16(113), device);
+  catch err
+    raise(err);
+  end
 end

@@ -21,17 +21,24 @@ function names = velmora_devices(varargin)
   %     velmora_devices('class', 'TangoTest', 'defined')
   %
   %   See also VELMORA_CLASSES, VELMORA_SERVERS, VELMORA_READ.
-  args = varargin;
+  check_count(nargin, 0, 3);
+  args = plain(varargin);
+  if isempty(args), args = {'*'}; end
   tag = 230;
-  if numel(args) >= 2 && ischar(args{1}) && any(strcmpi(args{1}, {'class', 'server'}))
-    if strcmpi(args{1}, 'class'), tag = 231; else, tag = 232; end
+  what = 'the pattern';
+  % Two inputs are a pattern and a listing, unless the first is 'class' or 'server'; three always
+  % begin with one of them.
+  if numel(args) == 3 || numel(args) == 2 && ischar(args{1}) && any(strcmpi(args{1}, words('owner')))
+    owner = word_arg(args{1}, 'owner', 'the kind of name');
+    if strcmp(owner, 'class'), tag = 231; else, tag = 232; end
+    what = ['the ' owner ' name'];
     args = args(2:end);
-  elseif isempty(args)
-    args = {'*'};
   end
-  if numel(args) > 2
-    refuse('invalid_argument', 'a pattern, or ''class'' or ''server'' and a name, then ''defined'' or ''exported''');
+  args{1} = name_arg(args{1}, what);
+  if numel(args) == 2, args{2} = word_arg(args{2}, 'listing', 'the listing'); end
+  try
+    names = velmora_engine(int16(tag), args{:});
+  catch err
+    raise(err);
   end
-  if numel(args) == 2 && ischar(args{2}), args{2} = lower(args{2}); end
-  names = velmora_engine(int16(tag), args{:});
 end

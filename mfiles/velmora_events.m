@@ -1,4 +1,4 @@
-function [events, lost] = velmora_events(id, times)
+function [events, lost] = velmora_events(id, varargin)
   %VELMORA_EVENTS  Events of a subscription that have arrived.
   %   EV = VELMORA_EVENTS(ID) takes every event that has arrived for subscription ID since it was
   %   made or last taken, oldest first, without waiting: a 1-by-n struct with the fields device,
@@ -11,19 +11,29 @@ function [events, lost] = velmora_events(id, times)
   %   [EV, LOST] = VELMORA_EVENTS(ID) also gives how many events were dropped, the oldest first,
   %   because more arrived than the queue keeps.
   %
-  %   ... = VELMORA_EVENTS(ID, 'posix') gives the times in seconds since 1970 (UTC).
+  %   ... = VELMORA_EVENTS(ID, 'posix') gives the times in seconds since 1970 (UTC); 'datetime' as
+  %   datetime values in UTC (MATLAB only); 'datenum' is the default.
   %
   %   Example:
   %     [ev, lost] = velmora_events(id);
   %     plot([ev.time], [ev.value], '.');
   %
   %   See also VELMORA_SUBSCRIBE, VELMORA_WAIT.
-  if nargin < 1 || nargin > 2
-    error('velmora:invalid_argument', 'velmora_events: a subscription, then ''posix'' for times in seconds');
+  if nargin == 1 && isnumeric(id)
+    % Taking what arrived is what a loop does over and over: the engine checks the number itself.
+    try
+      [events, lost] = velmora_engine(int16(212), double(id));
+    catch err
+      raise(err);
+    end
+    return;
   end
-  if nargin < 2
-    [events, lost] = velmora_engine(int16(212), double(id));
-  else
-    [events, lost] = velmora_engine(int16(212), double(id), times);
+  check_count(nargin, 1, 2);
+  [option, as_datetime] = times_option(varargin{:});
+  try
+    [events, lost] = velmora_engine(int16(212), number_arg(id, 'the subscription'), option{:});
+  catch err
+    raise(err);
   end
+  if as_datetime, events = datetimes(events); end
 end

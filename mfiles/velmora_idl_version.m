@@ -12,5 +12,9 @@ function version = velmora_idl_version(device, varargin)
     check_count(nargin, 1, 1);
     device = name_arg(device, 'the device name');
   end
-  version = velmora_engine(int16(136), device);
+  try
+    version = velmora_engine(int16(136), device);
+  catch err
+    raise(err);
+  end
 end

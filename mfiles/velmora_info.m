@@ -13,5 +13,9 @@ function info = velmora_info(device, varargin)
     check_count(nargin, 1, 1);
     device = name_arg(device, 'the device name');
   end
-  info = velmora_engine(int16(111), device);
+  try
+    info = velmora_engine(int16(111), device);
+  catch err
+    raise(err);
+  end
 end

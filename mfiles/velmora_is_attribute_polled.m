@@ -14,5 +14,9 @@ function polled = velmora_is_attribute_polled(device, attribute, varargin)
     device = name_arg(device, 'the device name');
     attribute = name_arg(attribute, 'the attribute name');
   end
-  polled = velmora_engine(int16(129), device, attribute);
+  try
+    polled = velmora_engine(int16(129), device, attribute);
+  catch err
+    raise(err);
+  end
 end

@@ -14,5 +14,9 @@ function polled = velmora_is_command_polled(device, command, varargin)
     device = name_arg(device, 'the device name');
     command = name_arg(command, 'the command name');
   end
-  polled = velmora_engine(int16(128), device, command);
+  try
+    polled = velmora_engine(int16(128), device, command);
+  catch err
+    raise(err);
+  end
 end

@@ -14,5 +14,9 @@ function velmora_open(device, varargin)
     check_count(nargin, 1, 1);
     device = name_arg(device, 'the device name');
   end
-  velmora_engine(int16(102), device);
+  try
+    velmora_engine(int16(102), device);
+  catch err
+    raise(err);
+  end
 end

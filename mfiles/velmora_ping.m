@@ -12,5 +12,9 @@ function us = velmora_ping(device, varargin)
     check_count(nargin, 1, 1);
     device = name_arg(device, 'the device name');
   end
-  us = velmora_engine(int16(110), device);
+  try
+    us = velmora_engine(int16(110), device);
+  catch err
+    raise(err);
+  end
 end

@@ -10,6 +10,10 @@ function velmora_poll_attribute(device, attribute, ms, varargin)
   %
   %   See also VELMORA_STOP_POLL_ATTRIBUTE, VELMORA_ATTRIBUTE_HISTORY, VELMORA_POLLING_STATUS, VELMORA_LAST_ERROR.
   check_count(nargin, 3, 3);
-  velmora_engine(int16(131), name_arg(device, 'the device name'), name_arg(attribute, 'the attribute name'), ...
-                 number_arg(ms, 'the period'));
+  try
+    velmora_engine(int16(131), name_arg(device, 'the device name'), name_arg(attribute, 'the attribute name'), ...
+                   number_arg(ms, 'the period'));
+  catch err
+    raise(err);
+  end
 end

@@ -10,6 +10,10 @@ function velmora_poll_command(device, command, ms, varargin)
   %
   %   See also VELMORA_STOP_POLL_COMMAND, VELMORA_COMMAND_HISTORY, VELMORA_POLLING_STATUS, VELMORA_LAST_ERROR.
   check_count(nargin, 3, 3);
-  velmora_engine(int16(130), name_arg(device, 'the device name'), name_arg(command, 'the command name'), ...
-                 number_arg(ms, 'the period'));
+  try
+    velmora_engine(int16(130), name_arg(device, 'the device name'), name_arg(command, 'the command name'), ...
+                   number_arg(ms, 'the period'));
+  catch err
+    raise(err);
+  end
 end

@@ -14,5 +14,9 @@ function status = velmora_polling_status(device, varargin)
     check_count(nargin, 1, 1);
     device = name_arg(device, 'the device name');
   end
-  status = velmora_engine(int16(127), device);
+  try
+    status = velmora_engine(int16(127), device);
+  catch err
+    raise(err);
+  end
 end

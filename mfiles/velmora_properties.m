@@ -7,7 +7,7 @@ function props = velmora_properties(device, names, varargin)
   %   wildcard. One name may be given as a char row; an empty list gives a 1-by-0 struct.
   %
   %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
-  %   char row raises velmora:invalid_argument.
+  %   text raises velmora:invalid_argument.
   %
   %   Example:
   %     p = velmora_properties('sys/tg_test/1', {'velmora_example'})
@@ -21,7 +21,11 @@ function props = velmora_properties(device, names, varargin)
     props = reshape(struct('name', {}, 'value', {}), 1, 0);
     return;
   end
-  props = velmora_engine(int16(137), device, names);
+  try
+    props = velmora_engine(int16(137), device, names);
+  catch err
+    raise(err);
+  end
   none = cellfun('isempty', {props.value});
   if any(none), [props(none).value] = deal(cell(1, 0)); end
 end

@@ -5,7 +5,7 @@ function values = velmora_property(device, name, varargin)
   %   as VELMORA_PROPERTIES gives it. Names match in any letter case.
   %
   %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
-  %   char row raises velmora:invalid_argument.
+  %   text raises velmora:invalid_argument.
   %
   %   Example:
   %     velmora_put_property('sys/tg_test/1', 'velmora_example', {'1', 'two'});
@@ -13,7 +13,11 @@ function values = velmora_property(device, name, varargin)
   %
   %   See also VELMORA_PUT_PROPERTY, VELMORA_PROPERTIES, VELMORA_DELETE_PROPERTY, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);
-  p = velmora_engine(int16(140), name_arg(device, 'the device name'), property_name(name));
+  try
+    p = velmora_engine(int16(140), name_arg(device, 'the device name'), property_name(name));
+  catch err
+    raise(err);
+  end
   values = p.value;
   % The engine gives [] for a property without values.
   if isempty(values), values = cell(1, 0); end

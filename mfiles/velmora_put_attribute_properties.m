@@ -1,7 +1,7 @@
-function velmora_put_attribute_properties(device, attribute, props)
+function velmora_put_attribute_properties(device, attribute, props, varargin)
   %VELMORA_PUT_ATTRIBUTE_PROPERTIES  Write properties of an attribute of a Tango device.
   %   VELMORA_PUT_ATTRIBUTE_PROPERTIES(DEV, ATTR, PROPS) writes the properties of PROPS, a struct
-  %   array with the fields name (a char row) and value (a 1-by-k cell of texts; {} for none, which
+  %   array with the fields name (a text) and value (a 1-by-k cell of texts; {} for none, which
   %   deletes the property), for attribute ATTR of device DEV, keeping what was there: what the
   %   database cannot store is refused before anything is written (velmora:invalid_value), and a
   %   write the database refuses is undone, every property as it was (the error's message says so).
@@ -13,5 +13,13 @@ function velmora_put_attribute_properties(device, attribute, props)
   %     velmora_put_attribute_properties('sys/tg_test/1', 'double_scalar', struct('name', 'unit', 'value', {{'mm'}}))
   %
   %   See also VELMORA_PUT_ATTRIBUTE_PROPERTY, VELMORA_ATTRIBUTE_PROPERTIES.
-  velmora_engine(int16(239), device, attribute, props);
+  check_count(nargin, 3, 3);
+  device = name_arg(device, 'the device name');
+  attribute = name_arg(attribute, 'the attribute name');
+  props = property_structs(props);
+  try
+    velmora_engine(int16(239), device, attribute, props);
+  catch err
+    raise(err);
+  end
 end

@@ -1,4 +1,4 @@
-function velmora_put_attribute_property(device, attribute, name, values)
+function velmora_put_attribute_property(device, attribute, name, values, varargin)
   %VELMORA_PUT_ATTRIBUTE_PROPERTY  Write one property of an attribute of a Tango device.
   %   VELMORA_PUT_ATTRIBUTE_PROPERTY(DEV, ATTR, NAME, VALUES) writes property NAME of attribute ATTR
   %   of device DEV with VALUES, a 1-by-k cell of texts (a char row is one value; {} deletes the
@@ -11,5 +11,13 @@ function velmora_put_attribute_property(device, attribute, name, values)
   %     velmora_put_attribute_property('sys/tg_test/1', 'double_scalar', 'velmora_example', {'1', 'two'})
   %
   %   See also VELMORA_ATTRIBUTE_PROPERTY, VELMORA_DELETE_ATTRIBUTE_PROPERTY.
-  velmora_engine(int16(239), device, attribute, struct('name', {name}, 'value', {row_list(values)}));
+  check_count(nargin, 4, 4);
+  device = name_arg(device, 'the device name');
+  attribute = name_arg(attribute, 'the attribute name');
+  props = struct('name', {property_name(name)}, 'value', {property_values(values)});
+  try
+    velmora_engine(int16(239), device, attribute, props);
+  catch err
+    raise(err);
+  end
 end

@@ -1,7 +1,7 @@
-function velmora_put_class_properties(class_name, props)
+function velmora_put_class_properties(class_name, props, varargin)
   %VELMORA_PUT_CLASS_PROPERTIES  Write properties of a Tango class.
   %   VELMORA_PUT_CLASS_PROPERTIES(CLASS, PROPS) writes the properties of PROPS, a struct array with
-  %   the fields name (a char row) and value (a 1-by-k cell of texts; {} for none, which deletes the
+  %   the fields name (a text) and value (a 1-by-k cell of texts; {} for none, which deletes the
   %   property), for the class CLASS, keeping what was there: what the database cannot store is
   %   refused before anything is written (velmora:invalid_value), and a write the database refuses
   %   is undone, every property as it was (the error's message says so).
@@ -12,5 +12,12 @@ function velmora_put_class_properties(class_name, props)
   %     velmora_put_class_properties('TangoTest', struct('name', {'a', 'b'}, 'value', {{'1'}, {'x', 'y'}}))
   %
   %   See also VELMORA_PUT_CLASS_PROPERTY, VELMORA_CLASS_PROPERTIES, VELMORA_DELETE_CLASS_PROPERTIES.
-  velmora_engine(int16(236), class_name, props);
+  check_count(nargin, 2, 2);
+  class_name = name_arg(class_name, 'the class name');
+  props = property_structs(props);
+  try
+    velmora_engine(int16(236), class_name, props);
+  catch err
+    raise(err);
+  end
 end

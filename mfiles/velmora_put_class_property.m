@@ -1,4 +1,4 @@
-function velmora_put_class_property(class_name, name, values)
+function velmora_put_class_property(class_name, name, values, varargin)
   %VELMORA_PUT_CLASS_PROPERTY  Write one property of a Tango class.
   %   VELMORA_PUT_CLASS_PROPERTY(CLASS, NAME, VALUES) writes property NAME of the class CLASS with
   %   VALUES, a 1-by-k cell of texts (a char row is one value; {} deletes the property), keeping what
@@ -10,5 +10,11 @@ function velmora_put_class_property(class_name, name, values)
   %     velmora_put_class_property('TangoTest', 'velmora_example', {'1', 'two'})
   %
   %   See also VELMORA_CLASS_PROPERTY, VELMORA_DELETE_CLASS_PROPERTY.
-  velmora_engine(int16(236), class_name, struct('name', {name}, 'value', {row_list(values)}));
+  check_count(nargin, 3, 3);
+  props = struct('name', {property_name(name)}, 'value', {property_values(values)});
+  try
+    velmora_engine(int16(236), name_arg(class_name, 'the class name'), props);
+  catch err
+    raise(err);
+  end
 end

@@ -8,7 +8,7 @@ function velmora_put_properties(device, props, varargin)
   %   put back as it was (the error's message says so).
   %
   %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
-  %   char row, or values that are not char rows, raise velmora:invalid_argument.
+  %   text, or values that are not texts, raise velmora:invalid_argument.
   %
   %   Example:
   %     velmora_put_properties('sys/tg_test/1', struct('name', {'velmora_a', 'velmora_b'}, 'value', {{'1'}, {'x', 'y'}}))
@@ -16,14 +16,11 @@ function velmora_put_properties(device, props, varargin)
   %   See also VELMORA_PUT_PROPERTY, VELMORA_PROPERTIES, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);
   device = name_arg(device, 'the device name');
-  if ~isstruct(props) || ~isfield(props, 'name') || ~isfield(props, 'value')
-    refuse('invalid_argument', 'the properties must be a struct array with the fields name and value, not %s', what_is(props));
-  end
+  props = property_structs(props);
   if isempty(props), return; end
-  props = reshape(props, 1, []);
-  for k = 1:numel(props)
-    props(k).name = property_name(props(k).name);
-    props(k).value = property_values(props(k).value);
+  try
+    velmora_engine(int16(241), device, props);
+  catch err
+    raise(err);
   end
-  velmora_engine(int16(241), device, props);
 end

@@ -7,12 +7,16 @@ function velmora_put_property(device, name, values, varargin)
   %   database refuses all the same is undone (the error's message says so).
   %
   %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
-  %   char row, or values that are not char rows, raise velmora:invalid_argument.
+  %   text, or values that are not texts, raise velmora:invalid_argument.
   %
   %   Example:
   %     velmora_put_property('sys/tg_test/1', 'velmora_example', {'1', 'two'})
   %
   %   See also VELMORA_PROPERTY, VELMORA_DELETE_PROPERTY, VELMORA_LAST_ERROR.
   check_count(nargin, 3, 3);
-  velmora_engine(int16(241), name_arg(device, 'the device name'), struct('name', {property_name(name)}, 'value', {property_values(values)}));
+  try
+    velmora_engine(int16(241), name_arg(device, 'the device name'), struct('name', {property_name(name)}, 'value', {property_values(values)}));
+  catch err
+    raise(err);
+  end
 end

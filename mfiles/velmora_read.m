@@ -47,7 +47,7 @@ function [v, q, t, w] = velmora_read(devices, attributes, varargin)
       end
       return;
     catch err
-      if ~strcmp(err.identifier, 'velmora:other_form'), rethrow(err); end
+      if ~strcmp(err.identifier, 'velmora:other_form'), raise(err); end
     end
   end
   check_count(nargin, 2, 3);
@@ -56,16 +56,31 @@ function [v, q, t, w] = velmora_read(devices, attributes, varargin)
   % A name with '*' is a pattern: the devices exported now that match it.
   if ischar(devices) && any(devices(:) == '*'), devices = {devices}; end
   if ~ischar(attributes), attributes = plain(attributes); end
-  if iscell(attributes) && iscell(devices)
-    v = velmora_engine(int16(202), text_list(devices, 'the device names'), text_list(attributes, 'the attribute names'), option{:});
+  if iscell(devices)
+    args = {int16(202), text_list(devices, 'the device names')};
   elseif iscell(attributes)
-    v = velmora_engine(int16(201), name_arg(devices, 'the device name'), text_list(attributes, 'the attribute names'), option{:});
-  elseif iscell(devices)
-    v = velmora_engine(int16(202), text_list(devices, 'the device names'), name_arg(attributes, 'the attribute name'), option{:});
+    args = {int16(201), name_arg(devices, 'the device name')};
   else
-    [v, q, t, w] = velmora_engine(int16(200), name_arg(devices, 'the device name'), name_arg(attributes, 'the attribute name'), option{:});
-    if as_datetime, t = datetimes(t); end
-    return;
+    args = {int16(200), name_arg(devices, 'the device name')};
   end
-  if as_datetime, v = datetimes(v); end
+  if iscell(attributes)
+    args{3} = text_list(attributes, 'the attribute names');
+  else
+    args{3} = name_arg(attributes, 'the attribute name');
+  end
+  try
+    if iscell(attributes) || iscell(devices)
+      v = velmora_engine(args{:}, option{:});
+    else
+      [v, q, t, w] = velmora_engine(args{:}, option{:});
+    end
+  catch err
+    raise(err);
+  end
+  if ~as_datetime, return; end
+  if iscell(attributes) || iscell(devices)
+    v = datetimes(v);
+  else
+    t = datetimes(t);
+  end
 end

@@ -1,4 +1,4 @@
-function [value, blob] = velmora_read_pipe(device, pipe)
+function [value, blob] = velmora_read_pipe(device, pipe, varargin)
   %VELMORA_READ_PIPE  Read a pipe of a Tango device.
   %   S = VELMORA_READ_PIPE(DEV, PIPE) reads pipe PIPE of device DEV and gives its data as a 1-by-1
   %   struct with one field per element, in order, named after it (a name MATLAB does not take as a
@@ -16,9 +16,13 @@ function [value, blob] = velmora_read_pipe(device, pipe)
   if nargin ~= 2, check_count(nargin, 2, 2); end
   device = name_arg(device, 'the device name');
   pipe = name_arg(pipe, 'the pipe name');
-  if nargout < 2
-    value = velmora_engine(int16(206), device, pipe);
-  else
-    [value, blob] = velmora_engine(int16(206), device, pipe);
+  try
+    if nargout < 2
+      value = velmora_engine(int16(206), device, pipe);
+    else
+      [value, blob] = velmora_engine(int16(206), device, pipe);
+    end
+  catch err
+    raise(err);
   end
 end

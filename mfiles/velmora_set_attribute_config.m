@@ -19,5 +19,9 @@ function velmora_set_attribute_config(device, config, varargin)
     device = name_arg(device, 'the device name');
   end
   if isstruct(config), config = reshape(config, 1, []); end
-  velmora_engine(int16(116), device, plain(config));
+  try
+    velmora_engine(int16(116), device, plain(config));
+  catch err
+    raise(err);
+  end
 end

@@ -1,4 +1,4 @@
-function velmora_set_database_timeout(ms)
+function velmora_set_database_timeout(ms, varargin)
   %VELMORA_SET_DATABASE_TIMEOUT  Set the time-out of the calls to the Tango database.
   %   VELMORA_SET_DATABASE_TIMEOUT(MS) sets the time-out of the functions' own calls to the Tango
   %   database (VELMORA_DEVICES, VELMORA_CLASSES, VELMORA_SERVERS, the class and attribute property
@@ -12,5 +12,10 @@ function velmora_set_database_timeout(ms)
   %     velmora_set_database_timeout(10000)
   %
   %   See also VELMORA_DATABASE_TIMEOUT, VELMORA_SET_TIMEOUT.
-  velmora_engine(int16(242), number_arg(ms, 'the time-out'));
+  if nargin ~= 1, check_count(nargin, 1, 1); end
+  try
+    velmora_engine(int16(242), number_arg(ms, 'the time-out'));
+  catch err
+    raise(err);
+  end
 end

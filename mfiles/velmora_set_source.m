@@ -12,5 +12,12 @@ function velmora_set_source(device, source, varargin)
   %
   %   See also VELMORA_SOURCE, VELMORA_POLL_ATTRIBUTE, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);
-  velmora_engine(int16(122), name_arg(device, 'the device name'), plain(source));
+  device = name_arg(device, 'the device name');
+  % A number (0, 1, 2) is the engine's to judge.
+  if ~isnumeric(source), source = word_arg(source, 'source', 'the source'); end
+  try
+    velmora_engine(int16(122), device, source);
+  catch err
+    raise(err);
+  end
 end

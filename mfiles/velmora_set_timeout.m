@@ -17,5 +17,9 @@ function velmora_set_timeout(device, ms, varargin)
   if fix(ms) < 1
     refuse('invalid_argument', 'the time-out must be 1 ms or more, not %g', ms);
   end
-  velmora_engine(int16(120), device, ms);
+  try
+    velmora_engine(int16(120), device, ms);
+  catch err
+    raise(err);
+  end
 end

@@ -13,7 +13,11 @@ function [name, code] = velmora_source(device, varargin)
     check_count(nargin, 1, 1);
     device = name_arg(device, 'the device name');
   end
-  s = velmora_engine(int16(123), device);
+  try
+    s = velmora_engine(int16(123), device);
+  catch err
+    raise(err);
+  end
   name = s.name;
   code = s.value;
 end

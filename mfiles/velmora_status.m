@@ -12,5 +12,9 @@ function text = velmora_status(device, varargin)
     check_count(nargin, 1, 1);
     device = name_arg(device, 'the device name');
   end
-  text = velmora_engine(int16(109), device);
+  try
+    text = velmora_engine(int16(109), device);
+  catch err
+    raise(err);
+  end
 end

@@ -13,5 +13,9 @@ function velmora_stop_poll_attribute(device, attribute, varargin)
     device = name_arg(device, 'the device name');
     attribute = name_arg(attribute, 'the attribute name');
   end
-  velmora_engine(int16(133), device, attribute);
+  try
+    velmora_engine(int16(133), device, attribute);
+  catch err
+    raise(err);
+  end
 end

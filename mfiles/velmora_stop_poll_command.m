@@ -13,5 +13,9 @@ function velmora_stop_poll_command(device, command, varargin)
     device = name_arg(device, 'the device name');
     command = name_arg(command, 'the command name');
   end
-  velmora_engine(int16(132), device, command);
+  try
+    velmora_engine(int16(132), device, command);
+  catch err
+    raise(err);
+  end
 end

@@ -1,4 +1,4 @@
-function id = velmora_subscribe(device, attribute, kind, queue)
+function id = velmora_subscribe(device, attribute, kind, queue, varargin)
   %VELMORA_SUBSCRIBE  Subscribe to events of an attribute of a Tango device.
   %   ID = VELMORA_SUBSCRIBE(DEV, ATTR, KIND) subscribes to the events of kind KIND of attribute ATTR
   %   of device DEV: 'change', 'periodic', 'archive', 'user', 'config' (its configuration) or
@@ -21,12 +21,13 @@ function id = velmora_subscribe(device, attribute, kind, queue)
   %     velmora_unsubscribe(id);
   %
   %   See also VELMORA_EVENTS, VELMORA_WAIT, VELMORA_UNSUBSCRIBE, VELMORA_SUBSCRIPTIONS.
-  if nargin < 3 || nargin > 4
-    error('velmora:invalid_argument', 'velmora_subscribe: a device, an attribute and a kind of event, then the size of the queue if it is not 100');
-  end
-  if nargin < 4
-    id = velmora_engine(int16(211), device, attribute, kind);
-  else
-    id = velmora_engine(int16(211), device, attribute, kind, double(queue));
+  if nargin < 3 || nargin > 4, check_count(nargin, 3, 4); end
+  args = {name_arg(device, 'the device name'), name_arg(attribute, 'the attribute name'), ...
+          word_arg(kind, 'event', 'the kind of event')};
+  if nargin > 3, args{4} = number_arg(queue, 'the size of the queue'); end
+  try
+    id = velmora_engine(int16(211), args{:});
+  catch err
+    raise(err);
   end
 end

@@ -12,5 +12,9 @@ function ms = velmora_timeout(device, varargin)
     check_count(nargin, 1, 1);
     device = name_arg(device, 'the device name');
   end
-  ms = velmora_engine(int16(121), device);
+  try
+    ms = velmora_engine(int16(121), device);
+  catch err
+    raise(err);
+  end
 end

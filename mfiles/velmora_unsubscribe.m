@@ -1,4 +1,4 @@
-function velmora_unsubscribe(id)
+function velmora_unsubscribe(id, varargin)
   %VELMORA_UNSUBSCRIBE  End a subscription to events.
   %   VELMORA_UNSUBSCRIBE(ID) ends subscription ID: no more of its events arrive, and those not taken
   %   are dropped. Closing the device (VELMORA_CLOSE), clearing the functions' MEX file and leaving
@@ -8,8 +8,10 @@ function velmora_unsubscribe(id)
   %     velmora_unsubscribe(id);
   %
   %   See also VELMORA_SUBSCRIBE, VELMORA_SUBSCRIPTIONS.
-  if nargin ~= 1
-    error('velmora:invalid_argument', 'velmora_unsubscribe: a subscription');
+  if nargin ~= 1, check_count(nargin, 1, 1); end
+  try
+    velmora_engine(int16(214), number_arg(id, 'the subscription'));
+  catch err
+    raise(err);
   end
-  velmora_engine(int16(214), double(id));
 end

@@ -34,27 +34,33 @@ function r = velmora_write(device, attributes, values, varargin)
       velmora_engine(int16(253), device, attributes, values);
       return;
     catch err
-      if ~strcmp(err.identifier, 'velmora:other_form'), rethrow(err); end
+      if ~strcmp(err.identifier, 'velmora:other_form'), raise(err); end
     end
   end
   check_count(nargin, 3, 3);
   if ~ischar(device), device = plain(device); end
   % A name with '*' is a pattern: the devices exported now that match it.
   if ischar(device) && any(device(:) == '*'), device = {device}; end
-  if iscell(device)
-    r = velmora_engine(int16(216), text_list(device, 'the device names'), name_arg(attributes, 'the attribute name'), plain(values));
-    if nargout == 0, raise_first(r); end
-    return;
-  end
-  device = name_arg(device, 'the device name');
   if ~ischar(attributes), attributes = plain(attributes); end
   values = plain(values);
-  if iscell(attributes)
+  if iscell(device)
+    args = {int16(216), text_list(device, 'the device names'), name_arg(attributes, 'the attribute name'), values};
+  elseif iscell(attributes)
     if ~iscell(values)
       refuse('invalid_argument', 'with a cell of attribute names the values are a cell, one per attribute, not %s', what_is(values));
     end
-    velmora_engine(int16(204), device, text_list(attributes, 'the attribute names'), reshape(values, 1, []));
+    args = {int16(204), name_arg(device, 'the device name'), text_list(attributes, 'the attribute names'), reshape(values, 1, [])};
   else
-    velmora_engine(int16(203), device, name_arg(attributes, 'the attribute name'), values);
+    args = {int16(203), name_arg(device, 'the device name'), name_arg(attributes, 'the attribute name'), values};
   end
+  try
+    if iscell(device)
+      r = velmora_engine(args{:});
+    else
+      velmora_engine(args{:});
+    end
+  catch err
+    raise(err);
+  end
+  if iscell(device) && nargout == 0, raise_first(r); end
 end

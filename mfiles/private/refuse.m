@@ -1,12 +1,11 @@
 function refuse(reason, varargin)
   % Raises the error velmora:REASON, message "<function>: sprintf(VARARGIN{:})", for a call a
-  % function refuses itself before the engine is asked (<function> the velmora_ function refusing).
-  % velmora_last_error then gives this refusal as a one-entry stack until the engine's next call.
+  % function refuses itself before the engine is asked (<function> the velmora_ function the user
+  % called, where the error's stack starts: see caller_stack). velmora_last_error then gives this
+  % refusal as a one-entry stack until the engine's next call.
+  stack = caller_stack();
   origin = 'velmora';
-  frames = dbstack(1);
-  for k = 1:numel(frames)
-    if strncmp(frames(k).name, 'velmora_', 8), origin = frames(k).name; break; end
-  end
+  if ~isempty(stack), origin = stack(1).name; end
   message = [origin ': ' sprintf(varargin{:})];
   last_stack(struct('reason', reason, 'desc', message, 'origin', origin, 'severity', 1, ...
                     'severity_str', 'Error'));
@@ -15,5 +14,5 @@ function refuse(reason, varargin)
   % marks this refusal as the last failure, and the engine's next call, failed or not, unmarks it.
   % The common path pays nothing for it.
   velmora_engine(int16(-3));
-  error(['velmora:' reason], '%s', message);
+  error(struct('message', message, 'identifier', ['velmora:' reason], 'stack', stack));
 end

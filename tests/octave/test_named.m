@@ -209,7 +209,7 @@ function test_named()
   messages = {
     @() velmora_status(),                      'velmora_status: 1 input expected, 0 given'
     @() velmora_read(tt, 'a', 'b', 'c'),       'velmora_read: 2 or 3 inputs expected, 4 given'
-    @() velmora_read(tt, ['sh'; 'or']),        'velmora_read: the attribute name must be a char row, not a 2-by-2 char'
+    @() velmora_read(tt, ['sh'; 'or']),        'velmora_read: the attribute name must be one text, not a 2-by-2 char'
     @() velmora_black_box(tt, 2 + 1i),         'velmora_black_box: the count must be a real number, not a complex 1-by-1 double'
     @() velmora_set_timeout(tt, 0),            'velmora_set_timeout: the time-out must be 1 ms or more, not 0'
   };
@@ -228,7 +228,7 @@ function test_named()
     @() velmora_status(nowhere),                            'velmora:API_CantConnectToDevice',  {nowhere}
     @() velmora_status('no/such/device'),                   'velmora:DB_DeviceNotDefined',      {'no/such/device'}
     @() velmora_black_box(tt, 0),                           'velmora:API_BlackBoxArgument',     {tt}
-    @() velmora_set_source(tt, 'somewhere'),                'velmora:invalid_argument',         {tt, 'invalid source specified'}
+    @() velmora_set_source(tt, 3),                          'velmora:invalid_argument',         {tt, 'invalid source specified'}
   };
   for k = 1:rows(errors)
     [call, id, parts] = errors{k, :};
@@ -237,6 +237,41 @@ function test_named()
     check(sprintf('error message names what failed (case %d: %s)', k, message), ...
           all(cellfun(@(p) ~isempty(strfind(message, p)), parts)));
   end
+
+  % ---- errors come from the function called: its name heads the stack (MATLAB's "Error using"
+  % line, Octave's "called from"), for its own refusals and for what the engine raised under it,
+  % with the identifier and message the engine gave
+  fails = {
+    % call                                                  function                  identifier
+    @() velmora_status(5),                                  'velmora_status',         'velmora:invalid_argument'
+    @() velmora_read(tt, 5),                                'velmora_read',           'velmora:invalid_argument'
+    @() velmora_put_property(db, '', {'1'}),                'velmora_put_property',   'velmora:invalid_argument'
+    @() velmora_read(tt, 'no_such_attribute'),              'velmora_read',           'velmora:API_AttrNotFound'
+    @() velmora_read(tt, 'no_such_attribute', 'posix'),     'velmora_read',           'velmora:API_AttrNotFound'
+    @() velmora_write(fix, 'refused_w', 1),                 'velmora_write',          'velmora:VELMORA_Refused'
+    @() velmora_write(tt, {'short_scalar'}, {1.5}),         'velmora_write',          'velmora:invalid_value'
+    @() velmora_command(tt, 'NoSuchCommand'),               'velmora_command',        'velmora:command_not_found'
+    @() velmora_command({tt, nowhere}, 'State'),            'velmora_command',        'velmora:API_CantConnectToDevice'
+    @() velmora_property(tt, 'velmora_named_a'),            'velmora_property',       'velmora:API_NonDatabaseDevice'
+    @() velmora_put_class_property(repmat('c', 1, 256), 'velmora_named_a', {'v'}), 'velmora_put_class_property', 'velmora:invalid_value'
+  };
+  for k = 1:rows(fails)
+    [call, name, id] = fails{k, :};
+    try
+      call();
+      err = struct('identifier', '', 'message', '', 'stack', struct('name', {}, 'file', {}));
+    catch err
+    end
+    ok = strcmp(err.identifier, id) && ~isempty(err.stack) && strcmp(err.stack(1).name, name) && ...
+         strcmp(err.stack(1).file, which(name));
+    check(sprintf('%s raises %s from itself (%s)', func2str(call), id, strjoin({err.stack.name}, ' < ')), ok);
+  end
+  [~, message] = caught(@() velmora_read(tt, 'no_such_attribute'));
+  s = velmora_last_error();
+  check_equal('the message of an engine failure is the engine''s', message, ...
+              sprintf('%s, attribute no_such_attribute: %s', tt, s(1).desc));
+  [~, message] = caught(@() velmora_status(5));
+  check_equal('and a refusal''s names the function', message, 'velmora_status: the device name must be text, not a 1-by-1 double');
 
   % ---- the last error: whichever came last, the engine's failure or the functions' refusal ----------
   caught(@() velmora_read(tt, 'no_such_attribute'));
@@ -259,27 +294,24 @@ function test_named()
   velmora_read(tt, {'no_such_attribute'});
   check_equal('so does one after a failure (items that fail included)', size(velmora_last_error()), [1 0]);
 
-  % ---- MATLAB strings: the conversion, with a stand-in for the string class ------------------------
+  % ---- MATLAB strings: the conversion, with the stand-in string class (lib/string.m) --------------
   addpath(fullfile(mdir, 'private'));
-  is_string = @(x) isa(x, 'standin_string');
   strings = {
-    % given                                                       converted
-    standin_string('sys/tg_test/1'),                              'sys/tg_test/1'
-    standin_string({'a', 'b'; 'c', 'd'}),                         {'a', 'b'; 'c', 'd'}
-    standin_string(cell(1, 0)),                                   cell(1, 0)
-    {standin_string('a'), 'b', 3},                                {'a', 'b', 3}
-    {{standin_string('deep')}},                                   {{'deep'}}
-    struct('lvalue', 1, 'svalue', standin_string({'x', 'y'})),    struct('lvalue', 1, 'svalue', {{'x', 'y'}})
-    struct('unit', {standin_string('mm'), 'cm'}),                 struct('unit', {'mm', 'cm'})
-    'already text',                                               'already text'
-    {'a', 'b'},                                                   {'a', 'b'}
-    int16(5),                                                     int16(5)
+    % given                                                 converted
+    string('sys/tg_test/1'),                                'sys/tg_test/1'
+    string({'a', 'b'; 'c', 'd'}),                           {'a', 'b'; 'c', 'd'}
+    string(cell(1, 0)),                                     cell(1, 0)
+    {string('a'), 'b', 3},                                  {'a', 'b', 3}
+    {{string('deep')}},                                     {{'deep'}}
+    struct('lvalue', 1, 'svalue', string({'x', 'y'})),      struct('lvalue', 1, 'svalue', {{'x', 'y'}})
+    struct('unit', {string('mm'), 'cm'}),                   struct('unit', {'mm', 'cm'})
+    'already text',                                         'already text'
+    {'a', 'b'},                                             {'a', 'b'}
+    int16(5),                                               int16(5)
   };
   for k = 1:rows(strings)
-    check_equal(sprintf('string conversion (case %d)', k), plain(strings{k, 1}, is_string), strings{k, 2});
+    check_equal(sprintf('string conversion (case %d)', k), plain(strings{k, 1}), strings{k, 2});
   end
-  s = standin_string('sys/tg_test/1');
-  check('without a string class in the host, nothing is converted', isa(plain(s), 'standin_string'));
   rmpath(fullfile(mdir, 'private'));
 
   % ---- the engine keeps each device's own types: one name, two devices, two types ------------------
