@@ -1,5 +1,6 @@
 #include "operations/Velmora.h"
 
+#include "call/HostUnwind.h"
 #include "conversion/DataAdapter.h"
 #include "operations/HandlerFrame.h"
 #include "platform/Arrays.h"
@@ -30,6 +31,7 @@ void Velmora::cleanup() {
     try {
       Tango::ApiUtil::cleanup();
     } catch (...) {
+      HostUnwind::let_through();
       // Nothing is left to report to: the gateway is going away.
     }
   }
