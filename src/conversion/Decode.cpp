@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "call/HostUnwind.h"
 #include "conversion/Guard.h"
 #include "conversion/TangoTraits.h"
 #include "platform/Arrays.h"
@@ -279,6 +280,7 @@ bool invalid_without_value(Tango::DeviceAttribute& a) {
     a.set_exceptions(Tango::DeviceAttribute::isempty_flag);
     return empty;
   } catch (...) {
+    HostUnwind::let_through();
     return false;
   }
 }

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "call/HostUnwind.h"
 #include "call/Refusal.h"
 
 namespace conversion {
@@ -55,6 +56,7 @@ bool guarded(const Refuser& r, Refusal& why, Conversion&& convert) {
   } catch (const Tango::DevFailed& e) {
     why = Refusal(e);
   } catch (...) {
+    HostUnwind::let_through();
     return r.error("unknown error", "unknown exception caught");
   }
   return false;

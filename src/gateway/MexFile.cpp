@@ -1,6 +1,7 @@
 #include "gateway/MexFile.h"
 
 #include "call/Failure.h"
+#include "call/HostUnwind.h"
 #include "call/MexUtils.h"
 #include "operations/Velmora.h"
 #include "platform/Arrays.h"
@@ -254,7 +255,8 @@ void MexFile::exec(int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs) {
   if (tag != 0 && tag != 1) MexUtils::instance()->reset_error();
 
   // Handlers catch what the Tango library throws; this is the last line for anything else (a
-  // std::bad_alloc from a string, say), so that no C++ exception ever reaches the host.
+  // std::bad_alloc from a string, say), so that no C++ exception of ours ever reaches the host. The
+  // host's own ending of the call goes on through it (HostUnwind).
   const Call call = call_of(tag);
   args.set_names_in_rows(call.raises);
   int status = kNoError;
@@ -271,6 +273,7 @@ void MexFile::exec(int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs) {
       status = kError;
       if (!call.raises) store_default_output();
     } catch (...) {
+      HostUnwind::let_through();
       MexUtils::instance()->set_error("unknown error", "unknown exception caught", "mexFunction",
                                       Tango::ERR);
       status = kError;

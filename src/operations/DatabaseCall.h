@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "call/HostUnwind.h"
 #include "operations/HandlerFrame.h"
 #include "registry/DatabaseClient.h"
 
@@ -25,6 +26,7 @@ bool ask(HandlerFrame& frame, const char* word, const std::string& about, Call&&
   } catch (const std::bad_alloc&) {
     frame.refused(Refusal("out of memory", std::string(word) + " allocation failed", origin_of(word)));
   } catch (...) {
+    HostUnwind::let_through();
     frame.refused(Refusal("unknown error", "unknown exception caught", origin_of(word)));
   }
   return false;

@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "call/HostUnwind.h"
 #include "call/MexArgs.h"
 #include "call/MexUtils.h"
 #include "call/Refusal.h"
@@ -203,6 +204,7 @@ class HandlerFrame {
       // What the library could not allocate: the answer, or what it sends.
       write(Refusal("out of memory", std::string(word) + " allocation failed", origin_of(word)));
     } catch (...) {
+      HostUnwind::let_through();
       write(Refusal("unknown error", "unknown exception caught", origin_of(word)));
     }
     return false;

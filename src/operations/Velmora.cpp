@@ -1,5 +1,6 @@
 #include "operations/Velmora.h"
 
+#include "call/HostUnwind.h"
 #include "conversion/DataAdapter.h"
 #include "operations/HandlerFrame.h"
 #include "platform/Arrays.h"

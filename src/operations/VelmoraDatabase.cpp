@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "call/Failure.h"
+#include "call/HostUnwind.h"
 #include "operations/HandlerFrame.h"
 #include "operations/Velmora.h"
 #include "platform/Arrays.h"
@@ -230,6 +231,7 @@ int put_keeping(HandlerFrame& frame, const Store& store, const std::vector<Prope
     errors[0].origin = CORBA::string_dup(origin_of(store.write_word).c_str());
     errors[0].severity = Tango::ERR;
   } catch (...) {
+    HostUnwind::let_through();
     errors.length(1);
     errors[0].reason = CORBA::string_dup("unknown error");
     errors[0].desc = CORBA::string_dup("unknown exception caught");
@@ -253,6 +255,7 @@ int put_keeping(HandlerFrame& frame, const Store& store, const std::vector<Prope
   } catch (const Tango::DevFailed& e) {
     undone = "the write could not be undone (" + first_line(Failure::message(e.errors)) + "): " + listed(props) + " may have lost values";
   } catch (...) {
+    HostUnwind::let_through();
     undone = "the write could not be undone: " + listed(props) + " may have lost values";
   }
   if (errors.length() == 0) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "call/Failure.h"
+#include "call/HostUnwind.h"
 #include "conversion/DataAdapter.h"
 #include "conversion/Decode.h"
 #include "conversion/Encode.h"
@@ -244,6 +245,7 @@ int Velmora::read_items() {
   try {
     if (!asked.empty()) readings.reset(desc->proxy()->read_attributes(asked));
   } catch (...) {
+    HostUnwind::let_through();
     readings.reset();
   }
   for (size_t k = 0; k < asked_for.size(); ++k) {

@@ -71,7 +71,7 @@ Container::Container(size_t m, size_t n, int field_count, const char* const* fie
       made_(building_ != nullptr) {}
 
 Container::~Container() {
-  if (building_ != nullptr) mxDestroyArray(static_cast<mxArray*>(building_));
+  if (building_ != nullptr && !unwinding_.now()) mxDestroyArray(static_cast<mxArray*>(building_));
 }
 
 int Container::number_of(const char* field) const { return mxGetFieldNumber(static_cast<mxArray*>(building_), field); }
@@ -123,6 +123,6 @@ ArrayPtr Container::release() {
 #endif
 
 Container::Container(Container&& other) noexcept
-    : building_(other.building_), made_(other.made_), failed_(other.failed_) {
+    : building_(other.building_), made_(other.made_), failed_(other.failed_), unwinding_(other.unwinding_) {
   other.building_ = nullptr;
 }

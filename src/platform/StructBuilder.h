@@ -48,6 +48,7 @@ class Container {
   void* building_ = nullptr;  // the host's container under construction
   bool made_ = false;
   const char* failed_ = nullptr;
+  platform::Unwinding unwinding_;  // a container the host is freeing as it ends the call is left to it
 };
 
 class StructBuilder : public Container {

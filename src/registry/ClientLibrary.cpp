@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <tango.h>
 
+#include "call/HostUnwind.h"
+
 namespace {
 
 // The library kept must stay mapped after the MEX file that loaded it goes: its threads run its
@@ -34,6 +36,7 @@ void ClientLibrary::release() {
     }
     Tango::ApiUtil::cleanup();
   } catch (...) {
+    HostUnwind::let_through();
     // Nothing is left to report to: the gateway is going away.
   }
 }

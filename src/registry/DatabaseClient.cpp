@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+#include "call/HostUnwind.h"
+
 namespace {
 
 // Not a static owner: a client deleted by the process's exit, after the library's ORB, would crash it.
@@ -37,6 +39,7 @@ void DatabaseClient::cleanup() {
   try {
     delete kept;
   } catch (...) {
+    HostUnwind::let_through();
     // The engine is going away: there is no one left to tell.
   }
 }
@@ -58,6 +61,7 @@ DatabaseClient::DeviceDatabases::DeviceDatabases() {
       db->set_timeout_millis(lk_timeout_ms);
     }
   } catch (...) {
+    HostUnwind::let_through();
     // No database to reach (no TANGO_HOST): the call itself says so.
   }
 }
@@ -67,6 +71,7 @@ DatabaseClient::DeviceDatabases::~DeviceDatabases() {
     try {
       kept.first->set_timeout_millis(kept.second);
     } catch (...) {
+      HostUnwind::let_through();
       // The connection keeps the time-out set; nothing is left to report to.
     }
   }

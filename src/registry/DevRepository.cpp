@@ -4,6 +4,7 @@
 #include <cctype>
 #include <memory>
 
+#include "call/HostUnwind.h"
 #include "call/MexUtils.h"
 #include "call/Refusal.h"
 
@@ -25,6 +26,7 @@ bool DeviceDesc::unsubscribe(int id) {
   try {
     if (proxy_ && found->second->tango_id >= 0) proxy_->unsubscribe_event(found->second->tango_id);
   } catch (...) {
+    HostUnwind::let_through();
     // A device gone for good: nothing is left to end on its side.
   }
   subscriptions_.erase(found);
@@ -160,6 +162,7 @@ DeviceDesc* DevRepository::device_desc(const std::string& name, Refusal& why) {
     why = error(e, "Tango::DeviceProxy instanciation failed", "failed to create proxy for device " + name);
     return nullptr;
   } catch (...) {
+    HostUnwind::let_through();
     why = error("unknown error", "unknown exception caught");
     return nullptr;
   }
@@ -174,6 +177,7 @@ DeviceDesc* DevRepository::device_desc(const std::string& name, Refusal& why) {
     why = error(e, "command_list_query failed", "failed to get device commands list (Tango::DevFailed exception caught)");
     return nullptr;
   } catch (...) {
+    HostUnwind::let_through();
     why = error("unknown error", "unknown exception caught");
     return nullptr;
   }
@@ -189,6 +193,7 @@ DeviceDesc* DevRepository::device_desc(const std::string& name, Refusal& why) {
                 "failed to get device attributes list (Tango::DevFailed exception caught)");
     return nullptr;
   } catch (...) {
+    HostUnwind::let_through();
     why = error("unknown error", "failed to get device attributes list (unknown exception caught)");
     return nullptr;
   }

@@ -49,7 +49,7 @@ std::string slot_name(size_t i) { return "plhs[" + std::to_string(i) + "]"; }
 
 }  // namespace
 
-CallResult call(int nlhs, std::vector<const mxArray*> inputs) {
+CallResult call(MexFunction fn, int nlhs, std::vector<const mxArray*> inputs) {
   State& s = state();
   CallResult result;
   if (nlhs < 0) {
@@ -70,10 +70,17 @@ CallResult call(int nlhs, std::vector<const mxArray*> inputs) {
   }
 
   std::vector<mxArray*> plhs(nout + kGuardSlots, nullptr);
-  s.frames.push_back(Frame{++s.call_seq, {}});
+  s.frames.push_back(Frame{++s.call_seq, fn, {}});
+  bool terminated = false;
   try {
-    mexFunction(nlhs, plhs.data(), static_cast<int>(inputs.size()), inputs.data());
+    fn(nlhs, plhs.data(), static_cast<int>(inputs.size()), inputs.data());
   } catch (const MexError& e) {
+    result.raised = true;
+    result.error = e.message;
+    result.error_id = e.identifier;
+  } catch (const Termination& e) {
+    // The host freed the call's arrays, its outputs among them, before it unwound.
+    terminated = true;
     result.raised = true;
     result.error = e.message;
     result.error_id = e.identifier;
@@ -88,13 +95,13 @@ CallResult call(int nlhs, std::vector<const mxArray*> inputs) {
   // The frame stays pushed until the end: while one is, no tombstone it points to is freed.
   const std::vector<mxArray*>& created = s.frames.back().created;
 
-  for (size_t i = nout; i < plhs.size(); ++i)
+  for (size_t i = nout; i < plhs.size() && !terminated; ++i)
     if (plhs[i] != nullptr) violation("call: " + slot_name(i) + " set, but only " + std::to_string(nout) + " output slots");
 
   // Outputs pass to the caller; anything an output may not be is reported and left out.
   result.outputs.assign(nout, nullptr);
   std::unordered_set<const mxArray*> kept;
-  for (size_t i = 0; i < nout; ++i) {
+  for (size_t i = 0; i < nout && !terminated; ++i) {
     mxArray* p = plhs[i];
     if (p == nullptr) continue;
     auto it = s.known.find(p);

@@ -127,11 +127,9 @@ void clear_printed() {
 
 std::vector<std::string> warnings() { return state().warnings; }
 
-void clear_mex() {
-  State& s = state();
-  void (*hook)() = s.exit_hook;
-  s.exit_hook = nullptr;
-  if (hook == nullptr) return;
+namespace {
+
+void run_exit_hook(void (*hook)()) {
   try {
     hook();
   } catch (const std::exception& e) {
@@ -141,7 +139,36 @@ void clear_mex() {
   }
 }
 
-bool has_exit_hook() { return state().exit_hook != nullptr; }
+}  // namespace
+
+void clear_mex() {
+  State& s = state();
+  // Taken out first: a hook may register again, for a later load.
+  std::vector<std::pair<MexFunction, void (*)()>> hooks;
+  hooks.swap(s.exit_hooks);
+  for (const auto& hook : hooks) run_exit_hook(hook.second);
+}
+
+void clear_mex(MexFunction fn) {
+  State& s = state();
+  for (auto it = s.exit_hooks.begin(); it != s.exit_hooks.end(); ++it) {
+    if (it->first != fn) continue;
+    void (*hook)() = it->second;
+    s.exit_hooks.erase(it);
+    run_exit_hook(hook);
+    return;
+  }
+}
+
+bool has_exit_hook() { return !state().exit_hooks.empty(); }
+
+bool has_exit_hook(MexFunction fn) {
+  for (const auto& hook : state().exit_hooks)
+    if (hook.first == fn) return true;
+  return false;
+}
+
+void emulate_matlab(bool on) { state().matlab = on; }
 
 void reset() {
   reset_faults();

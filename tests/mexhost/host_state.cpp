@@ -74,6 +74,7 @@ bool next_creation_ok() {
   ++s.creations;
   if (s.fail_creation != 0 && s.creations == s.fail_creation) {
     s.fail_creation = 0;
+    if (s.matlab) terminate_call("Out of memory.", "MATLAB:nomem");
     return false;
   }
   if (s.throw_creation != 0 && s.creations == s.throw_creation) {
@@ -81,6 +82,16 @@ bool next_creation_ok() {
     throw std::bad_alloc();
   }
   return true;
+}
+
+void terminate_call(std::string message, std::string identifier) {
+  State& s = state();
+  if (!s.frames.empty()) {
+    // Killing a container kills what it holds, which the list names too: roots only.
+    for (mxArray* a : s.frames.back().created)
+      if (a->alive && a->parent == nullptr && !a->persistent) kill(a);
+  }
+  throw Termination{std::move(message), std::move(identifier)};
 }
 
 mxArray* make(mxClassID cls, mwSize ndim, const mwSize* dims, bool complex,

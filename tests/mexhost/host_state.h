@@ -36,6 +36,7 @@ namespace detail {
 
 struct Frame {
   uint64_t id = 0;
+  MexFunction fn = nullptr;  // the MEX file running it
   std::vector<mxArray*> created;
 };
 
@@ -62,7 +63,9 @@ struct State {
   std::vector<std::string> printed;
   std::string printed_text;
   std::vector<std::string> warnings;
-  void (*exit_hook)() = nullptr;
+  // Each MEX file's mexAtExit function, by the entry point it registered from.
+  std::vector<std::pair<MexFunction, void (*)()>> exit_hooks;
+  bool matlab = false;  // emulate_matlab
 };
 
 // Never destroyed: static objects of the MEX file may release arrays after main returns.
@@ -76,8 +79,12 @@ std::string tagged(const mxArray* a);  // what(a) plus its creation number
 // a null `p` is recorded too unless `null_ok`).
 mxArray* live(const mxArray* p, const char* fn, bool null_ok = false);
 
-// Counts one creation; false when this one is to fail.
+// Counts one creation; false when this one is to fail (when emulating MATLAB, it ends the call instead).
 bool next_creation_ok();
+
+// Ends the running MEX call as MATLAB does: every array the call made that is in no container and not
+// persistent is destroyed now, then a Termination unwinds the call.
+[[noreturn]] void terminate_call(std::string message, std::string identifier);
 
 // Registers a new array of `cls` with normalised dimensions; allocates zeroed data for numeric,
 // logical and char classes and empty slots for cells and structs (`fields` names a struct's fields).

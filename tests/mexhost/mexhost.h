@@ -1,6 +1,12 @@
 // The test side of our MEX host: run mexFunction as MATLAB would, build inputs, read outputs, check
 // for leaks and misuse, and inject out-of-memory faults.
 //
+// What the host does where MATLAB leaves it open: every array creation (each mxCreate* function,
+// mxDuplicateArray, the output of mexCallMATLAB) counts as one for fault injection;
+// mxCreateUninitNumericMatrix fills its elements with the byte 0xA5, so that one the caller forgot to
+// write shows; mexCallMATLAB knows "transpose" only; mxArrayToString makes characters up to 0xFF one
+// byte each and higher ones UTF-8.
+//
 // The host keeps a registry of every array. Misuse that would corrupt memory in a real host (double
 // destroy, use of a destroyed array, an array in two containers, ...) is not acted on: it is recorded
 // as a violation, so a test can assert `violations().empty()`. Destroyed arrays are kept as tombstones
@@ -20,6 +26,9 @@
 
 namespace mexhost {
 
+// A MEX file's entry point.
+using MexFunction = void (*)(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
+
 // What mexErrMsgTxt / mexErrMsgIdAndTxt throw to unwind the MEX call.
 struct MexError : std::exception {
   std::string message;
@@ -36,18 +45,38 @@ struct CallResult {
   std::vector<std::string> reclaimed;  // temporaries the host destroyed after the call, e.g. "double 1x1"
 };
 
-// Runs mexFunction like a host: plhs starts null; a MexError becomes `raised`; any other exception
-// is a violation. Afterwards every array created during the call that is not persistent, not in a
-// container and not an output is destroyed and listed in `reclaimed`. When the call raised, its
-// outputs are reclaimed too, as MATLAB discards them. Inputs are checked to be unchanged.
-CallResult call(int nlhs, std::vector<const mxArray*> inputs);
+// What ends a MEX call while the host emulates MATLAB: mexErrMsgTxt / mexErrMsgIdAndTxt, and an
+// injected creation failure (identifier "MATLAB:nomem"), as MATLAB's out-of-memory handler ends the
+// MEX file. Not a std::exception: it is the host's own, which the MEX file may not stop.
+struct Termination {
+  std::string message;
+  std::string identifier;
+};
+
+// MATLAB's own handling of a MEX call, on (true) or off (the default, for unit tests): errors are
+// raised with a Termination, and an injected creation failure terminates the call instead of
+// answering null. Either frees every array the call made before it unwinds, as MATLAB cleans up
+// what the MEX file created when it ends the file: an owner that destroys one of them as the call
+// unwinds destroys it twice, which is a violation.
+void emulate_matlab(bool on);
+
+// Runs `fn` like a host: plhs starts null; a MexError (or a Termination) becomes `raised`; any other
+// exception is a violation. Afterwards every array created during the call that is not persistent,
+// not in a container and not an output is destroyed and listed in `reclaimed`. When the call raised,
+// its outputs are reclaimed too, as MATLAB discards them. Inputs are checked to be unchanged.
+CallResult call(MexFunction fn, int nlhs, std::vector<const mxArray*> inputs);
+// The MEX file linked with the test.
+inline CallResult call(int nlhs, std::vector<const mxArray*> inputs) { return call(&mexFunction, nlhs, std::move(inputs)); }
 // Destroys the outputs of a call and nulls them.
 void destroy_outputs(CallResult& result);
 
-// `clear mexname`: runs the mexAtExit hook once and forgets it. Persistent arrays are left to the hook,
-// as in MATLAB. Static objects of the MEX file are not destroyed here (the binary stays loaded).
+// `clear mexname`: runs the mexAtExit hook of the MEX file `fn` once and forgets it (without `fn`:
+// every MEX file's). Persistent arrays are left to the hook, as in MATLAB. Static objects of the MEX
+// file are not destroyed here: unloading it is the caller's part.
 void clear_mex();
+void clear_mex(MexFunction fn);
 bool has_exit_hook();
+bool has_exit_hook(MexFunction fn);
 
 // --- registry ---------------------------------------------------------------------------------
 size_t live_arrays();        // every live array, persistent ones included
