@@ -1,7 +1,6 @@
 #include "platform/Texts.h"
 
 #include <cstdio>
-#include <cstring>
 
 Texts::Rule Texts::rule_ = Texts::Rule::kHostBytes;
 
@@ -30,6 +29,9 @@ void put_utf8(uint32_t c, std::string& out) {
   }
   out += static_cast<char>(0x80 | (c & 0x3F));
 }
+
+// A position as a refusal names it (a text of four thousand million characters is not sent).
+uint32_t position(size_t at) { return static_cast<uint32_t>(at); }
 
 bool high_surrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool low_surrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -66,19 +68,6 @@ std::string Texts::refusal(const Reading& r) {
   return "no text";
 }
 
-bool Texts::ascii(const char* s, size_t n) {
-  // Eight bytes at a time: every text of a large result is scanned.
-  uint64_t seen = 0;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, s + i, 8);
-    seen |= word;
-  }
-  for (; i < n; ++i) seen |= static_cast<unsigned char>(s[i]);
-  return (seen & 0x8080808080808080ull) == 0;
-}
-
 bool Texts::utf8_at(const char* s, size_t n, size_t i, uint32_t& c, size_t& length) {
   const auto lead = static_cast<unsigned char>(s[i]);
   if (lead < 0x80) {
@@ -107,8 +96,7 @@ bool Texts::utf8_at(const char* s, size_t n, size_t i, uint32_t& c, size_t& leng
   return !((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF));
 }
 
-std::string_view Texts::utf8_of(std::string_view s, Coding coding, std::string& buffer) {
-  if (!by_character() || ascii(s.data(), s.size())) return s;
+std::string_view Texts::made_utf8(std::string_view s, Coding coding, std::string& buffer) {
   buffer.clear();
   buffer.reserve(s.size() * 2);
   for (size_t i = 0, length = 1; i < s.size(); i += length) {
@@ -119,20 +107,16 @@ std::string_view Texts::utf8_of(std::string_view s, Coding coding, std::string& 
   return buffer;
 }
 
-Texts::Reading Texts::from_utf8(const char* s, size_t n, Coding coding, std::string& out) {
-  if (!by_character() || ascii(s, n)) {
-    out.assign(s, n);
-    return {Found::kRead};
-  }
+Texts::Reading Texts::read_utf8(const char* s, size_t n, Coding coding, std::string& out) {
   std::string bytes;
   if (coding == Coding::kLatin1) bytes.reserve(n);
   size_t characters = 0;
   for (size_t i = 0, length = 1; i < n; i += length) {
     uint32_t c = 0;
-    if (!utf8_at(s, n, i, c, length)) return {Found::kNotUtf8, i + 1, static_cast<unsigned char>(s[i])};
+    if (!utf8_at(s, n, i, c, length)) return {Found::kNotUtf8, position(i + 1), static_cast<unsigned char>(s[i])};
     ++characters;
     if (coding == Coding::kUtf8) continue;
-    if (c > 0xFF) return {Found::kWide, characters, c};
+    if (c > 0xFF) return {Found::kWide, position(characters), c};
     bytes += static_cast<char>(c);
   }
   if (coding == Coding::kUtf8) out.assign(s, n);
@@ -178,10 +162,10 @@ Texts::Reading Texts::from_utf16(const char16_t* s, size_t n, Coding coding, std
     }
     ++characters;
     if (coding == Coding::kLatin1) {
-      if (c > 0xFF) return {Found::kWide, characters, c};
+      if (c > 0xFF) return {Found::kWide, position(characters), c};
       bytes += static_cast<char>(c);
     } else {
-      if (c >= 0xD800 && c <= 0xDFFF) return {Found::kUnpaired, characters, c};
+      if (c >= 0xD800 && c <= 0xDFFF) return {Found::kUnpaired, position(characters), c};
       put_utf8(c, bytes);
     }
   }

@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -46,7 +47,7 @@ class Texts {
   static bool by_character() { return rule_ == Rule::kCharacters; }
 
   // What reading a host's text found.
-  enum class Found {
+  enum class Found : uint8_t {
     kRead,      // the text's bytes are there
     kNotText,   // not a char array: there is no text to copy
     kNul,       // it holds a NUL character, which a Tango string cannot carry
@@ -54,9 +55,10 @@ class Texts {
     kNotUtf8,   // an Octave text whose bytes are not UTF-8
     kUnpaired,  // a MATLAB text with half of a UTF-16 surrogate pair
   };
+  // Small enough to come back in registers: one is made for every text read.
   struct Reading {
     Found found;
-    size_t at = 0;      // kWide, kUnpaired: the character's position, from 1; kNotUtf8: the byte's
+    uint32_t at = 0;    // kWide, kUnpaired: the character's position, from 1; kNotUtf8: the byte's
     uint32_t code = 0;  // the character, the byte, or the code unit
     // A reading is compared and switched on as what it found.
     operator Found() const { return found; }
@@ -64,8 +66,18 @@ class Texts {
   // Why a text was refused, after "holds": "a NUL character, which a Tango string cannot carry".
   static std::string refusal(const Reading& r);
 
-  // Whether every byte is below 0x80.
-  static bool ascii(const char* s, size_t n);
+  // Whether every byte is below 0x80. Eight bytes at a time: every text of a large result is scanned.
+  static bool ascii(const char* s, size_t n) {
+    uint64_t seen = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, s + i, 8);
+      seen |= word;
+    }
+    for (; i < n; ++i) seen |= static_cast<unsigned char>(s[i]);
+    return (seen & 0x8080808080808080ull) == 0;
+  }
   // "U+2603".
   static std::string code_name(uint32_t c);
 
@@ -75,9 +87,15 @@ class Texts {
 
   // The characters of the bytes `s` (in `coding`) as UTF-8: `s` itself when that is what it is,
   // otherwise made in `buffer`.
-  static std::string_view utf8_of(std::string_view s, Coding coding, std::string& buffer);
+  static std::string_view utf8_of(std::string_view s, Coding coding, std::string& buffer) {
+    return !by_character() || ascii(s.data(), s.size()) ? s : made_utf8(s, coding, buffer);
+  }
   // The bytes (in `coding`) of UTF-8 text `s` into `out`; kRead, kNotUtf8 or kWide.
-  static Reading from_utf8(const char* s, size_t n, Coding coding, std::string& out);
+  static Reading from_utf8(const char* s, size_t n, Coding coding, std::string& out) {
+    if (by_character() && !ascii(s, n)) return read_utf8(s, n, coding, out);
+    out.assign(s, n);
+    return {Found::kRead};
+  }
 
   // The same with UTF-16: how many code units the bytes `s` make, and the units into `out`.
   static size_t utf16_length(const char* s, size_t n, Coding coding);
@@ -88,6 +106,10 @@ class Texts {
   Texts() = delete;
 
  private:
+  // The conversions of texts past ASCII.
+  static std::string_view made_utf8(std::string_view s, Coding coding, std::string& buffer);
+  static Reading read_utf8(const char* s, size_t n, Coding coding, std::string& out);
+
   static Rule rule_;
 };
 

@@ -28,6 +28,17 @@ bool DatabaseLimits::latin1_holds(uint32_t c) {
   return std::binary_search(std::begin(lk_windows_1252), std::end(lk_windows_1252), c);
 }
 
+std::string DatabaseLimits::unmatchable(const std::string& name) {
+  size_t characters = 0;
+  for (size_t i = 0, length = 1; i < name.size(); i += length) {
+    uint32_t c = 0;
+    if (!Texts::utf8_at(name.data(), name.size(), i, c, length)) c = static_cast<unsigned char>(name[i]);
+    ++characters;
+    if (c >= 0x80) return "character " + std::to_string(characters) + ", " + Texts::code_name(c) + ", the database cannot match";
+  }
+  return "";
+}
+
 std::string DatabaseLimits::unstorable(const std::string& text, size_t max_length) {
   size_t characters = 0;
   for (size_t i = 0, length = 1; i < text.size(); i += length) {

@@ -34,6 +34,13 @@ class DatabaseLimits {
   // can.
   static std::string unstorable(const std::string& text, size_t max_length);
 
+  // Why the database could not match UTF-8 name `name` where it reads and deletes by a pattern of the
+  // name (device and class properties: `name LIKE "..."`), which it cannot between its latin1
+  // columns and the UTF-8 it is sent ("Illegal mix of collations"): a character past ASCII
+  // ("character 9, U+00E9, the database cannot match"); "" when it can. Such a property is written,
+  // then never read or deleted.
+  static std::string unmatchable(const std::string& name);
+
   // Whether the database's latin1 columns hold the character of code point `c`.
   static bool latin1_holds(uint32_t c);
 
