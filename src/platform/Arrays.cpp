@@ -85,14 +85,15 @@ namespace {
 [[maybe_unused]] const char16_t* first_nul(const char16_t* chars, size_t n) { return std::find(chars, chars + n, u'\0'); }
 
 // The bytes in `coding` of a host's text of `n` characters at `chars` (Octave's UTF-8, MATLAB's
-// UTF-16) into `out`, or what refuses it, the first refusal in the text's order: a NUL character
-// (unless `nul_kept`) or what the coding does not take before it.
+// UTF-16) into `out`, or what refuses it (`out` then as it was), the first refusal in the text's
+// order: a NUL character (unless `nul_kept`) or what the coding does not take before it.
 template <class Char, class Convert>
 Arrays::Reading converted(const Char* chars, size_t n, bool nul_kept, std::string& out, Convert&& convert) {
   const Char* nul = nul_kept || n == 0 ? chars + n : first_nul(chars, n);
-  const Arrays::Reading read = convert(chars, static_cast<size_t>(nul - chars), out);
-  if (read != Arrays::Text::kRead || nul == chars + n) return read;
-  return {Arrays::Text::kNul};
+  if (nul == chars + n) return convert(chars, n, out);
+  std::string before;
+  const Arrays::Reading read = convert(chars, static_cast<size_t>(nul - chars), before);
+  return read != Arrays::Text::kRead ? read : Arrays::Reading{Arrays::Text::kNul};
 }
 
 }  // namespace

@@ -60,8 +60,10 @@ std::string Texts::refusal(const Reading& r) {
       if (!by_character()) return "a character past U+00FF, which a Tango string cannot carry";
       return "a character past U+00FF (" + code_name(r.code) + ", character " + at +
              "), which a Tango string cannot carry";
-    case Found::kNotUtf8: return "a byte that is not UTF-8 (" + hex("0x%02X", r.code) + ", byte " + at + "): Octave's texts are UTF-8";
-    case Found::kUnpaired: return "half of a UTF-16 surrogate pair (" + hex("0x%04X", r.code) + ", character " + at + ")";
+    case Found::kNotUtf8:
+      return "a byte that is not UTF-8 (" + hex("0x%02X", r.code) + ", byte " + at + "): Octave's texts are UTF-8";
+    case Found::kUnpaired:
+      return "half of a UTF-16 surrogate pair (" + hex("0x%04X", r.code) + ", character " + at + ")";
     case Found::kRead:
     case Found::kNotText: break;
   }
@@ -93,7 +95,8 @@ bool Texts::utf8_at(const char* s, size_t n, size_t i, uint32_t& c, size_t& leng
     if ((next & 0xC0u) != 0x80u) return false;
     c = (c << 6) | (next & 0x3Fu);
   }
-  return !((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF));
+  return !((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+           (c >= 0xD800 && c <= 0xDFFF));
 }
 
 std::string_view Texts::made_utf8(std::string_view s, Coding coding, std::string& buffer) {
@@ -113,7 +116,8 @@ Texts::Reading Texts::read_utf8(const char* s, size_t n, Coding coding, std::str
   size_t characters = 0;
   for (size_t i = 0, length = 1; i < n; i += length) {
     uint32_t c = 0;
-    if (!utf8_at(s, n, i, c, length)) return {Found::kNotUtf8, position(i + 1), static_cast<unsigned char>(s[i])};
+    if (!utf8_at(s, n, i, c, length))
+      return {Found::kNotUtf8, position(i + 1), static_cast<unsigned char>(s[i])};
     ++characters;
     if (coding == Coding::kUtf8) continue;
     if (c > 0xFF) return {Found::kWide, position(characters), c};
@@ -127,7 +131,8 @@ Texts::Reading Texts::read_utf8(const char* s, size_t n, Coding coding, std::str
 size_t Texts::utf16_length(const char* s, size_t n, Coding coding) {
   if (!by_character() || coding == Coding::kLatin1 || ascii(s, n)) return n;
   size_t units = 0;
-  for (size_t i = 0, length = 1; i < n; i += length) units += received_at(s, n, i, coding, length) >= 0x10000 ? 2 : 1;
+  for (size_t i = 0, length = 1; i < n; i += length)
+    units += received_at(s, n, i, coding, length) >= 0x10000 ? 2u : 1u;
   return units;
 }
 

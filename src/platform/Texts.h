@@ -6,7 +6,8 @@
 //
 // - a value's text (a DevString read, written or passed to a command, the texts of a string array,
 //   of a DevVar*StringArray, of a pipe; a DevVarCharArray given as text) is one byte a character,
-//   U+0001..U+00FF as bytes 0x01..0xFF (latin-1). PyTango 9.3 decodes and encodes DevString so, and
+//   U+0001..U+00FF as bytes 0x01..0xFF (latin-1). PyTango 9.3 decodes and encodes DevString so (a
+//   pipe's texts it writes so too, but reads as UTF-8, and cannot read back its own past ASCII), and
 //   a character past U+00FF has no byte: it is refused by name before anything is sent;
 // - every other text is UTF-8: names, properties (the database's server talks UTF-8 to its
 //   database: a property value of byte 0xE9 alone is refused there, "Incorrect string value"),

@@ -68,6 +68,16 @@ function both_ways(tt, fix, texts, codes)
       check_equal(sprintf('%s, written by PyTango, read here (%d)', what, s), read_here(), t);
     end
   end
+  % A pipe's texts as PyTango writes them (it reads them as UTF-8, so it cannot read back its own
+  % past ASCII: only this way is compared), and the functions' own round trip.
+  peer_values(fix, {sprintf(['d.write_pipe("blob_rw", ("b", [{"name": "text", "dtype": tango.CmdArgType.DevString, "value": %s}, ' ...
+                             '{"name": "names", "dtype": tango.CmdArgType.DevVarStringArray, "value": %s}]))'], py(codes{1}), py(codes(2:3)))});
+  s = velmora_read_pipe(fix, 'blob_rw');
+  check_equal('a pipe written by PyTango, read here', {s.text, s.names}, {texts{1}, texts(2:3)});
+  velmora_write_pipe(fix, 'blob_rw', struct('text', texts{3}, 'names', {texts(1:2)}));
+  s = velmora_read_pipe(fix, 'blob_rw');
+  check_equal('a pipe written and read here', {s.text, s.names}, {texts{3}, texts(1:2)});
+  velmora_write_pipe(fix, 'blob_rw', struct('text', 'ascii, which PyTango reads'));
   check_equal('TangoTest''s DevString gives back the text', velmora_command(tt, 'DevString', texts{3}), texts{3});
   check_equal('and DevVarStringArray the texts', velmora_command(tt, 'DevVarStringArray', texts), texts);
   % Past U+00FF, what the database holds (the euro sign) crosses its way both ways too.
