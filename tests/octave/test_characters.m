@@ -78,6 +78,16 @@ function both_ways(tt, fix, texts, codes)
   s = velmora_read_pipe(fix, 'blob_rw');
   check_equal('a pipe written and read here', {s.text, s.names}, {texts{3}, texts(1:2)});
   velmora_write_pipe(fix, 'blob_rw', struct('text', 'ascii, which PyTango reads'));
+  % A configuration's texts are UTF-8 (the device keeps them as attribute properties): its unit.
+  c = velmora_attribute_config(tt, 'double_scalar');
+  unit = c.unit;
+  c.unit = texts{1};
+  velmora_set_attribute_config(tt, c);
+  check_equal('a unit set here, read by PyTango', peer_codes(tt, {}, 'd.get_attribute_config("double_scalar").unit'), codes(1));
+  peer_values(tt, {'c = d.get_attribute_config("double_scalar")', sprintf('c.unit = %s', py(codes{2})), 'd.set_attribute_config(c)'});
+  check_equal('a unit set by PyTango, read here', velmora_attribute_config(tt, 'double_scalar').unit, texts{2});
+  c.unit = unit;
+  velmora_set_attribute_config(tt, c);
   check_equal('TangoTest''s DevString gives back the text', velmora_command(tt, 'DevString', texts{3}), texts{3});
   check_equal('and DevVarStringArray the texts', velmora_command(tt, 'DevVarStringArray', texts), texts);
   % Past U+00FF, what the database holds (the euro sign) crosses its way both ways too.
