@@ -123,7 +123,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
       }
       case 6: {
         std::vector<std::string> names(mxGetN(prhs[2]));
-        Arrays::each_cell(prhs[2], names.size(), [&](size_t i, const Arrays::Cell& cell) {
+        Arrays::each_cell(prhs[2], names.size(), Arrays::Coding::kUtf8, [&](size_t i, const Arrays::Cell& cell) {
           names[i] = cell.text;
           return true;
         });
@@ -149,7 +149,7 @@ void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
           const size_t n = mxGetN(prhs[3]);
           Tango::DevVarStringArray* seq = new Tango::DevVarStringArray(n);
           seq->length(n);
-          Arrays::each_cell(prhs[3], n, [&](size_t i, const Arrays::Cell& cell) {
+          Arrays::each_cell(prhs[3], n, Arrays::kValueText, [&](size_t i, const Arrays::Cell& cell) {
             (*seq)[static_cast<CORBA::ULong>(i)] = cell.text.c_str();  // a copy the sequence owns
             return true;
           });

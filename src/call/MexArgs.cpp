@@ -59,19 +59,10 @@ bool MexArgs::is_string(int pos, int flag) const {
 bool MexArgs::read_string(int pos, std::string& out, Refusal& why) const {
   if (!is_string(pos, why)) return false;
   const char* const origin = "MexArgs::get_input_string";
-  switch (Arrays::read(prhs_[pos], out)) {
-    case Arrays::Text::kRead: return true;
-    case Arrays::Text::kNul:
-      why = Refusal("invalid argument specified",
-                    argument(pos) + " holds a NUL character, which a Tango string cannot carry", origin);
-      return false;
-    case Arrays::Text::kWide:
-      why = Refusal("invalid argument specified",
-                    argument(pos) + " holds a character past U+00FF, which a Tango string cannot carry", origin);
-      return false;
-    case Arrays::Text::kNotText: break;
-  }
-  why = Refusal("internal error", "out of memory", origin);
+  const Arrays::Reading read = Arrays::read(prhs_[pos], out);
+  if (read == Arrays::Text::kRead) return true;
+  if (read == Arrays::Text::kNotText) why = Refusal("internal error", "out of memory", origin);
+  else why = Refusal("invalid argument specified", argument(pos) + " holds " + Texts::refusal(read), origin);
   return false;
 }
 

@@ -66,7 +66,7 @@ ArrayPtr strings_cells(const Refuser& r, const Tango::DevVarStringArray& seq, si
   for (size_t row = 0; row < m; ++row) {
     for (size_t col = 0; col < n; ++col) {
       // An empty cell in place of a lost string would pass for data.
-      if (!cells.set_text(col * m + row, seq[static_cast<CORBA::ULong>(row * n + col)].in())) {
+      if (!cells.set_text(col * m + row, seq[static_cast<CORBA::ULong>(row * n + col)].in(), Arrays::kValueText)) {
         r.out_of_memory(cells.failed_creation());
         return ArrayPtr();
       }
@@ -237,7 +237,7 @@ bool decode_string(const Refuser& r, Tango::DeviceData& argout, ArrayPtr& out) {
       }))
     return false;
   if (!extracted) return r.error("internal error", not_extracted("DevString"));
-  out.reset(Arrays::text(text));
+  out.reset(Arrays::text(text, Arrays::kValueText));
   return out ? true : r.out_of_memory("mxCreateString");
 }
 
@@ -322,12 +322,13 @@ bool numbers_of(const Refuser& r, const Value* buffer, const Slice& s, mxClassID
   return true;
 }
 
-// A slice of texts (`text_at(i)` for element i): a scalar's is one char row, a spectrum's a 1-by-n
-// cell of them, an image's a dim_y-by-dim_x cell with the texts where the device puts them.
+// A slice of texts (`text_at(i)` for element i, its bytes in `coding`): a scalar's is one char row,
+// a spectrum's a 1-by-n cell of them, an image's a dim_y-by-dim_x cell with the texts where the
+// device puts them.
 template <class TextAt>
-bool texts_of(const Refuser& r, int format, const Slice& s, TextAt&& text_at, ArrayPtr& out) {
+bool texts_of(const Refuser& r, int format, const Slice& s, Arrays::Coding coding, TextAt&& text_at, ArrayPtr& out) {
   if (format == Tango::SCALAR) {
-    out.reset(Arrays::text(text_at(s.offset)));
+    out.reset(Arrays::text(text_at(s.offset), coding));
     return out ? true : r.out_of_memory("mxCreateString");
   }
   CellBuilder cells(s.rows, s.cols);
@@ -335,7 +336,7 @@ bool texts_of(const Refuser& r, int format, const Slice& s, TextAt&& text_at, Ar
   for (size_t row = 0; row < s.rows; ++row)
     for (size_t col = 0; col < s.cols; ++col)
       // An empty cell in place of a lost text would pass for data.
-      if (!cells.set_text(col * s.rows + row, text_at(s.offset + row * s.cols + col)))
+      if (!cells.set_text(col * s.rows + row, text_at(s.offset + row * s.cols + col), coding))
         return r.out_of_memory(cells.failed_creation());
   out = cells.release();
   return out ? true : r.out_of_memory("mxCreateCellArray");
@@ -350,7 +351,7 @@ const char* const lk_encoded_fields[] = {"format", "data"};
   for (size_t i = 0; i < s.count(); ++i) {
     const Tango::DevEncoded& e = values[static_cast<CORBA::ULong>(s.offset + i)];
     ArrayPtr data;
-    if (!record.set_text(i, 0, e.encoded_format.in()) ||
+    if (!record.set(i, 0, Arrays::text(e.encoded_format.in(), Arrays::kValueText), "mxCreateString") ||
         !numbers_of<CORBA::Octet, uint8_t>(r, e.encoded_data.get_buffer(), Slice{0, 1, e.encoded_data.length()}, mxUINT8_CLASS, data))
       return record.failed_creation() != nullptr ? r.out_of_memory(record.failed_creation()) : false;
     record.set(i, 1, data.release(), "mxCreateNumericArray");
@@ -399,13 +400,13 @@ class Held {
     } else if constexpr (A::kKind == AttrKind::kBooleans) {
       return numbers_of<CORBA::Boolean, mxLogical>(r, held_->get_buffer(), s, mxLOGICAL_CLASS, out);
     } else if constexpr (A::kKind == AttrKind::kTexts) {
-      return texts_of(r, layout.format, s, [this](size_t i) { return (*held_)[static_cast<CORBA::ULong>(i)].in(); }, out);
+      return texts_of(r, layout.format, s, Arrays::kValueText, [this](size_t i) { return (*held_)[static_cast<CORBA::ULong>(i)].in(); }, out);
     } else if constexpr (A::kKind == AttrKind::kStates) {
-      return texts_of(r, layout.format, s, [this](size_t i) { return state_name(states_[i]); }, out);
+      return texts_of(r, layout.format, s, Arrays::Coding::kUtf8, [this](size_t i) { return state_name(states_[i]); }, out);
     } else if constexpr (A::kKind == AttrKind::kEnums) {
       // An index the labels do not have is shown by its number.
       std::string number;
-      return texts_of(r, layout.format, s, [&](size_t i) {
+      return texts_of(r, layout.format, s, Arrays::Coding::kUtf8, [&](size_t i) {
         const short index = (*held_)[static_cast<CORBA::ULong>(i)];
         if (layout.labels != nullptr && index >= 0 && static_cast<size_t>(index) < layout.labels->size())
           return (*layout.labels)[static_cast<size_t>(index)].c_str();

@@ -64,16 +64,9 @@ bool encode_numbers(const Refuser& r, const mxArray* value, Tango::DeviceData& a
 [[maybe_unused]] bool encode_string(const Refuser& r, const mxArray* value, Tango::DeviceData& argin) {
   if (!InputShape::is_row(value, mxCHAR_CLASS)) return r.invalid("1-by-n char array expected");
   std::string text;
-  if (!InputTexts::text(value, "char array", r.origin(), text, r.why())) return false;
+  if (!InputTexts::text(value, "char array", r.origin(), text, r.why(), Arrays::kValueText)) return false;
   argin << text;
   return true;
-}
-
-// Hosts whose characters are one byte wide (Octave) never need the test.
-template <class Code>
-bool fits_in_byte(Code code) {
-  if constexpr (sizeof(Code) > 1) return code <= 0xFF;
-  else return true;
 }
 
 template <class T>
@@ -81,15 +74,16 @@ bool encode_chars(const Refuser& r, const mxArray* value, Tango::DeviceData& arg
   if (!InputShape::is_row(value, mxCHAR_CLASS)) return r.invalid("1-by-n char array expected");
   std::unique_ptr<typename T::Sequence> seq(new (std::nothrow) typename T::Sequence);
   if (!seq) return r.not_allocated(T::kTangoName);
-  const size_t n = mxGetN(value);
-  const mxChar* chars = static_cast<const mxChar*>(mxGetData(value));
-  seq->length(static_cast<CORBA::ULong>(n));
-  for (size_t i = 0; i < n; ++i) {
-    const auto code = static_cast<std::make_unsigned_t<mxChar>>(chars[i]);
-    // One byte per element: a wider character would be cut silently, so it is refused.
-    if (!fits_in_byte(code)) return r.invalid("character #" + std::to_string(i + 1) + " does not fit in one byte");
-    (*seq)[static_cast<CORBA::ULong>(i)] = static_cast<Tango::DevUChar>(code);
-  }
+  std::string bytes;
+  const Arrays::Reading read = Arrays::bytes(value, bytes);
+  // One byte per element: a wider character would be cut silently, so it is refused.
+  if (read == Arrays::Text::kWide)
+    return r.invalid("character #" + std::to_string(read.at) +
+                     (Texts::by_character() ? " (" + Texts::code_name(read.code) + ")" : std::string()) +
+                     " does not fit in one byte");
+  if (read != Arrays::Text::kRead) return r.invalid("text holds " + Texts::refusal(read));
+  seq->length(static_cast<CORBA::ULong>(bytes.size()));
+  if (!bytes.empty()) std::memcpy(seq->get_buffer(), bytes.data(), bytes.size());
   argin << seq.release();
   return true;
 }
@@ -97,9 +91,10 @@ bool encode_chars(const Refuser& r, const mxArray* value, Tango::DeviceData& arg
 // The caller has checked that `cells` is a 1-by-n cell array.
 bool fill_strings(const Refuser& r, Tango::DevVarStringArray& seq, const mxArray* cells) {
   seq.length(static_cast<CORBA::ULong>(mxGetN(cells)));
-  return InputTexts::cells(cells, InputTexts::Cells::kTexts, r.origin(), r.why(), [&](size_t i, const std::string& text) {
-    seq[static_cast<CORBA::ULong>(i)] = CORBA::string_dup(text.c_str());
-  });
+  return InputTexts::cells(
+      cells, InputTexts::Cells::kTexts, r.origin(), r.why(),
+      [&](size_t i, const std::string& text) { seq[static_cast<CORBA::ULong>(i)] = CORBA::string_dup(text.c_str()); },
+      Arrays::kValueText);
 }
 
 [[maybe_unused]] bool encode_strings(const Refuser& r, const mxArray* value, Tango::DeviceData& argin) {
@@ -266,7 +261,7 @@ std::unique_ptr<Tango::DevVarStringArray> texts_of(const Refuser& r, const mxArr
       r.invalid("1-by-n char array expected");
       return nullptr;
     }
-    if (!InputTexts::text(a, "char array", r.origin(), text, r.why())) return nullptr;
+    if (!InputTexts::text(a, "char array", r.origin(), text, r.why(), Arrays::kValueText)) return nullptr;
     rows = cols = 1;
     seq->length(1);
     (*seq)[0] = CORBA::string_dup(text.c_str());
@@ -281,8 +276,8 @@ std::unique_ptr<Tango::DevVarStringArray> texts_of(const Refuser& r, const mxArr
   // in Tango's order.
   size_t first = rows * cols;
   bool shape_refused = false;
-  Arrays::Text refused_read = Arrays::Text::kRead;
-  Arrays::each_cell(a, rows * cols, [&](size_t k, const Arrays::Cell& cell) {
+  Arrays::Reading refused_read{Arrays::Text::kRead};
+  Arrays::each_cell(a, rows * cols, Arrays::kValueText, [&](size_t k, const Arrays::Cell& cell) {
     const size_t at = (k % rows) * cols + k / rows;
     const bool shaped = cell.present && cell.is_char && (cell.rows == 1 || cell.count == 0);
     if (shaped && cell.read == Arrays::Text::kRead) {
@@ -310,7 +305,7 @@ std::unique_ptr<Tango::DevVarStringArray> texts_of(const Refuser& r, const mxArr
   const mxArray* f = mxGetField(a, 0, "format");
   const mxArray* d = mxGetField(a, 0, "data");
   if (f == nullptr || d == nullptr) return r.invalid(expected);
-  if (!InputTexts::text(f, "field", r.origin(), format, r.why())) return false;
+  if (!InputTexts::text(f, "field", r.origin(), format, r.why(), Arrays::kValueText)) return false;
   size_t rows = 0;
   size_t cols = 0;
   auto bytes = sequence_of<Tango::DevVarCharArray, Tango::DevUChar, uint8_t>(r, d, Shape::kLine, mxUINT8_CLASS, "uint8", rows, cols);

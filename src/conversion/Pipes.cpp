@@ -49,7 +49,7 @@ mxArray* texts(const std::vector<std::string>& v) {
   CellBuilder cells(1, v.size());
   if (!cells) return nullptr;
   for (size_t i = 0; i < v.size(); ++i)
-    if (!cells.set_text(i, v[i])) return nullptr;
+    if (!cells.set_text(i, v[i], Arrays::kValueText)) return nullptr;
   return cells.release().release();
 }
 
@@ -108,7 +108,7 @@ mxArray* element(Tango::DevicePipeBlob& blob, int type, const Refuser& r, bool& 
     case Tango::DEV_STRING: {
       std::string s;
       blob >> s;
-      return Arrays::text(s);
+      return Arrays::text(s, Arrays::kValueText);
     }
     case Tango::DEVVAR_STRINGARRAY: {
       std::vector<std::string> v;
@@ -228,7 +228,7 @@ bool put(const Refuser& r, Tango::DevicePipeBlob& blob, const std::string& name,
       break;
     case mxCHAR_CLASS: {
       std::string text;
-      if (!InputTexts::text(a, "field", r.origin(), text, r.why())) return false;
+      if (!InputTexts::text(a, "field", r.origin(), text, r.why(), Arrays::kValueText)) return false;
       blob << text;
       return true;
     }
@@ -237,7 +237,7 @@ bool put(const Refuser& r, Tango::DevicePipeBlob& blob, const std::string& name,
       auto texts = std::make_unique<Tango::DevVarStringArray>();
       texts->length(static_cast<CORBA::ULong>(n));
       bool shaped = true;
-      const bool read = Arrays::each_cell(a, n, [&](size_t i, const Arrays::Cell& cell) {
+      const bool read = Arrays::each_cell(a, n, Arrays::kValueText, [&](size_t i, const Arrays::Cell& cell) {
         if (!cell.present || !cell.is_char || cell.rows > 1) return shaped = false;
         if (!InputTexts::gave_text(cell.read, "cell", r.origin(), r.why())) return false;
         (*texts)[static_cast<CORBA::ULong>(i)] = CORBA::string_dup(cell.text.c_str());

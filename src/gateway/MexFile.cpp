@@ -23,11 +23,14 @@ namespace {
 constexpr int kFirstTag = -2;
 #if defined(VELMORA_ENGINE)
 // The engine's own tags go up to 299; tags 102 to 142 are those of 2 to 42 with their failure
-// raised (see `raises`).
+// raised (see `raises`). Its texts cross by character, as the named functions promise in both hosts.
 constexpr int kLastTag = 299;
 constexpr int kRaised = 100;
+constexpr Texts::Rule kTextRule = Texts::Rule::kCharacters;
 #else
+// The tag protocol's texts cross as the host's bytes, as they always have.
 constexpr int kLastTag = 42;
+constexpr Texts::Rule kTextRule = Texts::Rule::kHostBytes;
 #endif
 
 using Handler = int (Velmora::*)();
@@ -206,6 +209,7 @@ bool MexFile::answers(int tag) {
 
 int MexFile::init() {
   if (initialized == 1) return kNoError;
+  Texts::set_rule(kTextRule);
   if (MexUtils::init() == kError) return kError;
   if (Velmora::init() == kError) {
     mexPrintf("%s", "mexFunction::Velmora initialization failed");

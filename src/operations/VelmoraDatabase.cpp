@@ -143,7 +143,7 @@ bool check_name(HandlerFrame& frame, const char* what, const std::string& name) 
 // How the kinds of property differ for a write.
 struct Kind {
   const char* what;       // "class", "attribute", "device": for the messages
-  bool star_is_wildcard;  // the database reads or deletes a name holding '*' as a pattern
+  bool by_pattern;        // the database reads and deletes these by a pattern of their name (below)
 };
 
 // The 1-by-n struct at `pos`: each element a name and a cell of values (of any count, none
@@ -155,11 +155,16 @@ bool read_properties(HandlerFrame& frame, int pos, const Kind& kind, std::vector
   for (size_t i = 0; i < mxGetN(list); ++i) {
     Property p;
     if (!frame.read_text_field(list, i, "name", p.name) || !check_name(frame, "property", p.name)) return false;
-    // A name the database reads or deletes as a pattern: what it held could not be read to be put
-    // back, and putting it back by deleting would delete every property it matches.
-    if (kind.star_is_wildcard && p.name.find('*') != std::string::npos)
+    // A name the database reads or deletes as a pattern: with '*' what it held could not be read to
+    // be put back, and putting it back by deleting would delete every property it matches; past
+    // ASCII it could be written but never read or deleted again.
+    if (kind.by_pattern && p.name.find('*') != std::string::npos)
       return frame.refuse("invalid argin specified", "property name " + p.name + ": the database takes '*' in a " +
                                                          kind.what + " property's name as a wildcard");
+    const std::string unmatched = kind.by_pattern ? DatabaseLimits::unmatchable(p.name) : std::string();
+    if (!unmatched.empty())
+      return frame.refuse("invalid value", "property name " + p.name + ": " + unmatched + " in a " + kind.what +
+                                               " property's name");
     const mxArray* values = mxGetField(list, static_cast<mwIndex>(i), "value");
     if (values == nullptr) return frame.refuse("invalid argin specified", "struct should contain a field named 'value'");
     const bool empty = mxIsCell(values) && mxGetNumberOfElements(values) == 0;

@@ -73,67 +73,107 @@ mxArray* Arrays::unfilled(size_t m, size_t n, mxClassID cls) {
   return created([&] { return mxCreateUninitNumericMatrix(static_cast<mwSize>(m), static_cast<mwSize>(n), cls, mxREAL); });
 }
 
-mxArray* Arrays::text(const char* s) { return text(s, std::strlen(s)); }
-
-#if defined(VELMORA_HOST_OCTAVE)
-
-mxArray* Arrays::text(const char* s, size_t n) {
-  // Octave's own creation takes the bytes as they are; a text holding a NUL is never made here (a
-  // Tango string cannot hold one).
-  (void)n;
-  return created([&] { return mxCreateString(s); });
-}
-
-mxArray* Arrays::text_row(const std::string& s) {
-  if (!s.empty()) return text(s);
-  const mwSize dims[2] = {1, 0};
-  return created([&] { return mxCreateCharArray(2, dims); });
-}
-
-Arrays::Text Arrays::read(const mxArray* a, std::string& out) {
-  if (!mxIsChar(a)) return Text::kNotText;
-  const size_t n = mxGetNumberOfElements(a);
-  const char* chars = n == 0 ? "" : reinterpret_cast<const char*>(mxGetChars(a));
-  if (chars == nullptr) return Text::kNotText;
-  if (std::memchr(chars, '\0', n) != nullptr) return Text::kNul;
-  out.assign(chars, n);
-  return Text::kRead;
-}
-
-#else  // MATLAB and our test host: 16-bit characters, byte b as U+00b
+mxArray* Arrays::text(const char* s, Coding coding) { return text(s, std::strlen(s), coding); }
 
 namespace {
 
-mxArray* char_array(size_t m, size_t n, const char* s) {
-  const mwSize dims[2] = {static_cast<mwSize>(m), static_cast<mwSize>(n)};
-  mxArray* a = mxCreateCharArray(2, dims);
-  if (a == nullptr || n == 0) return a;
-  mxChar* out = mxGetChars(a);
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<mxChar>(static_cast<unsigned char>(s[i]));
-  return a;
+// The first NUL character, or the end (one of the two serves each host).
+[[maybe_unused]] const char* first_nul(const char* chars, size_t n) {
+  const void* nul = std::memchr(chars, '\0', n);
+  return nul != nullptr ? static_cast<const char*>(nul) : chars + n;
+}
+[[maybe_unused]] const char16_t* first_nul(const char16_t* chars, size_t n) { return std::find(chars, chars + n, u'\0'); }
+
+// The bytes in `coding` of a host's text of `n` characters at `chars` (Octave's UTF-8, MATLAB's
+// UTF-16) into `out`, or what refuses it (`out` then as it was), the first refusal in the text's
+// order: a NUL character (unless `nul_kept`) or what the coding does not take before it.
+template <class Char, class Convert>
+Arrays::Reading converted(const Char* chars, size_t n, bool nul_kept, std::string& out, Convert&& convert) {
+  const Char* nul = nul_kept || n == 0 ? chars + n : first_nul(chars, n);
+  if (nul == chars + n) return convert(chars, n, out);
+  std::string before;
+  const Arrays::Reading read = convert(chars, static_cast<size_t>(nul - chars), before);
+  return read != Arrays::Text::kRead ? read : Arrays::Reading{Arrays::Text::kNul};
 }
 
 }  // namespace
 
-mxArray* Arrays::text(const char* s, size_t n) { return char_array(n == 0 ? 0 : 1, n, s); }
+#if defined(VELMORA_HOST_OCTAVE)
 
-mxArray* Arrays::text_row(const std::string& s) { return char_array(1, s.size(), s.data()); }
+namespace {
 
-Arrays::Text Arrays::read(const mxArray* a, std::string& out) {
-  if (!mxIsChar(a)) return Text::kNotText;
+// A char row of `s` as Octave's text: its UTF-8.
+mxArray* char_row(const char* s, size_t n, Arrays::Coding coding, bool row) {
+  std::string buffer;
+  const std::string_view chars = Texts::utf8_of(std::string_view(s, n), coding, buffer);
+  const mwSize dims[2] = {static_cast<mwSize>(row || !chars.empty() ? 1 : 0), static_cast<mwSize>(chars.size())};
+  mxArray* a = mxCreateCharArray(2, dims);
+  if (a != nullptr && !chars.empty()) std::memcpy(mxGetChars(a), chars.data(), chars.size());
+  return a;
+}
+
+Arrays::Reading from_octave(const char* chars, size_t n, Arrays::Coding coding, bool nul_kept, std::string& out) {
+  return converted(chars, n, nul_kept, out, [coding](const char* c, size_t k, std::string& o) {
+    return Texts::from_utf8(c, k, coding, o);
+  });
+}
+
+Arrays::Reading read_octave(const mxArray* a, Arrays::Coding coding, bool nul_kept, std::string& out) {
+  if (!mxIsChar(a)) return {Arrays::Text::kNotText};
+  const size_t n = mxGetNumberOfElements(a);
+  const char* chars = n == 0 ? "" : reinterpret_cast<const char*>(mxGetChars(a));
+  if (chars == nullptr) return {Arrays::Text::kNotText};
+  return from_octave(chars, n, coding, nul_kept, out);
+}
+
+}  // namespace
+
+mxArray* Arrays::text(const char* s, size_t n, Coding coding) {
+  // A text holding a NUL is never made here (a Tango string cannot hold one).
+  return created([&] { return char_row(s, n, coding, false); });
+}
+
+mxArray* Arrays::text_row(const std::string& s, Coding coding) {
+  return created([&] { return char_row(s.data(), s.size(), coding, true); });
+}
+
+Arrays::Reading Arrays::read(const mxArray* a, std::string& out, Coding coding) { return read_octave(a, coding, false, out); }
+
+Arrays::Reading Arrays::bytes(const mxArray* a, std::string& out) { return read_octave(a, Coding::kLatin1, true, out); }
+
+#else  // MATLAB and our test host: 16-bit characters
+
+namespace {
+
+static_assert(sizeof(mxChar) == sizeof(char16_t), "MATLAB's characters are UTF-16 code units");
+
+mxArray* char_array(size_t m, const char* s, size_t n, Arrays::Coding coding) {
+  const size_t units = Texts::utf16_length(s, n, coding);
+  const mwSize dims[2] = {static_cast<mwSize>(m), static_cast<mwSize>(units)};
+  mxArray* a = mxCreateCharArray(2, dims);
+  if (a == nullptr || units == 0) return a;
+  Texts::to_utf16(s, n, coding, reinterpret_cast<char16_t*>(mxGetChars(a)));
+  return a;
+}
+
+Arrays::Reading read_matlab(const mxArray* a, Arrays::Coding coding, bool nul_kept, std::string& out) {
+  if (!mxIsChar(a)) return {Arrays::Text::kNotText};
   const size_t n = mxGetNumberOfElements(a);
   const mxChar* chars = n == 0 ? nullptr : mxGetChars(a);
-  if (n != 0 && chars == nullptr) return Text::kNotText;
-  std::string text(n, '\0');
-  for (size_t i = 0; i < n; ++i) {
-    const auto code = static_cast<unsigned>(chars[i]);
-    if (code == 0) return Text::kNul;
-    if (code > 0xFF) return Text::kWide;
-    text[i] = static_cast<char>(code);
-  }
-  out = std::move(text);
-  return Text::kRead;
+  if (n != 0 && chars == nullptr) return {Arrays::Text::kNotText};
+  return converted(reinterpret_cast<const char16_t*>(chars), n, nul_kept, out,
+                   [coding](const char16_t* c, size_t k, std::string& o) { return Texts::from_utf16(c, k, coding, o); });
 }
+
+}  // namespace
+
+mxArray* Arrays::text(const char* s, size_t n, Coding coding) { return char_array(n == 0 ? 0 : 1, s, n, coding); }
+
+mxArray* Arrays::text_row(const std::string& s, Coding coding) { return char_array(1, s.data(), s.size(), coding); }
+
+Arrays::Reading Arrays::read(const mxArray* a, std::string& out, Coding coding) { return read_matlab(a, coding, false, out); }
+
+Arrays::Reading Arrays::bytes(const mxArray* a, std::string& out) { return read_matlab(a, Coding::kLatin1, true, out); }
 
 #endif
 
@@ -150,14 +190,14 @@ mxArray* Arrays::structs(size_t m, size_t n, int field_count, const char* const*
 namespace {
 
 // Cell by cell through the MEX interface.
-bool each_mex_cell(const mxArray* cells, size_t n, Arrays::EachCell each, void* context) {
+bool each_mex_cell(const mxArray* cells, size_t n, Arrays::Coding coding, Arrays::EachCell each, void* context) {
   n = std::min(n, mxGetNumberOfElements(cells));
   std::string text;
   for (size_t i = 0; i < n; ++i) {
     const mxArray* cell = mxGetCell(cells, static_cast<mwIndex>(i));
     const bool present = cell != nullptr;
     const bool is_char = present && mxIsChar(cell);
-    const Arrays::Text read = is_char ? Arrays::read(cell, text) : Arrays::Text::kNotText;
+    const Arrays::Reading read = is_char ? Arrays::read(cell, text, coding) : Arrays::Reading{Arrays::Text::kNotText};
     const size_t count = is_char ? mxGetNumberOfElements(cell) : 0;
     if (!each(context, i, Arrays::Cell{present, is_char, is_char ? mxGetM(cell) : 0, count, read, text})) return false;
   }
@@ -166,6 +206,7 @@ bool each_mex_cell(const mxArray* cells, size_t n, Arrays::EachCell each, void* 
 
 #if defined(VELMORA_HOST_OCTAVE)
 struct CellVisit {
+  Arrays::Coding coding;
   Arrays::EachCell each;
   void* context;
   std::string text;
@@ -174,25 +215,17 @@ struct CellVisit {
 
 }  // namespace
 
-bool Arrays::each_cell(const mxArray* cells, size_t n, EachCell each, void* context) {
+bool Arrays::each_cell(const mxArray* cells, size_t n, Coding coding, EachCell each, void* context) {
 #if defined(VELMORA_HOST_OCTAVE)
-  CellVisit visit{each, context, std::string()};
+  CellVisit visit{coding, each, context, std::string()};
   const int r = velmora_octave_each_char_cell(
       cells, std::min(n, mxGetNumberOfElements(cells)), &visit,
       [](void* v, size_t i, int is_char, size_t rows, const char* chars, size_t count) {
         CellVisit& c = *static_cast<CellVisit*>(v);
-        Text read = Text::kNotText;
-        if (is_char != 0) {
-          if (count != 0 && std::memchr(chars, '\0', count) != nullptr) {
-            read = Text::kNul;
-          } else {
-            c.text.assign(chars, count);
-            read = Text::kRead;
-          }
-        }
+        const Reading read = is_char != 0 ? from_octave(chars, count, c.coding, false, c.text) : Reading{Text::kNotText};
         return c.each(c.context, i, Cell{true, is_char != 0, rows, count, read, c.text}) ? 1 : 0;
       });
   if (r >= 0) return r != 0;
 #endif
-  return each_mex_cell(cells, n, each, context);
+  return each_mex_cell(cells, n, coding, each, context);
 }

@@ -39,8 +39,11 @@ bool Container::put(size_t i, int field, mxArray* value, const char* creation) {
   return false;
 }
 
-bool Container::put_text(size_t i, int field, const char* text, size_t n, bool row, const char* creation) {
-  if (field >= 0 && velmora_octave_set_text(building_, i, field, text, n, row ? 1 : 0) != 0) return true;
+bool Container::put_text(size_t i, int field, const char* text, size_t n, bool row, Arrays::Coding coding,
+                         const char* creation) {
+  std::string buffer;
+  const std::string_view chars = Texts::utf8_of(std::string_view(text, n), coding, buffer);
+  if (field >= 0 && velmora_octave_set_text(building_, i, field, chars.data(), chars.size(), row ? 1 : 0) != 0) return true;
   failed_ = field < 0 ? "mxSetFieldByNumber" : creation;
   return false;
 }
@@ -95,8 +98,9 @@ bool Container::put(size_t i, int field, mxArray* value, const char* creation) {
   return true;
 }
 
-bool Container::put_text(size_t i, int field, const char* text, size_t n, bool row, const char* creation) {
-  return put(i, field, row ? Arrays::text_row(std::string(text, n)) : Arrays::text(text, n), creation);
+bool Container::put_text(size_t i, int field, const char* text, size_t n, bool row, Arrays::Coding coding,
+                         const char* creation) {
+  return put(i, field, row ? Arrays::text_row(std::string(text, n), coding) : Arrays::text(text, n, coding), creation);
 }
 
 bool Container::put_real(size_t i, int field, double v, const char* creation) {

@@ -39,7 +39,7 @@ class Container {
   // An m-by-n struct array of the fields named (`fields` null: a cell array).
   Container(size_t m, size_t n, int field_count, const char* const* fields);
   bool put(size_t i, int field, mxArray* value, const char* creation);
-  bool put_text(size_t i, int field, const char* text, size_t n, bool row, const char* creation);
+  bool put_text(size_t i, int field, const char* text, size_t n, bool row, Arrays::Coding coding, const char* creation);
   bool put_real(size_t i, int field, double v, const char* creation);
   bool put_same(size_t i, int field, size_t from);
   int number_of(const char* field) const;
@@ -71,12 +71,12 @@ class StructBuilder : public Container {
   bool set(size_t i, const char* field, mxArray* value, const char* creation) {
     return put(i, number_of(field), value, creation);
   }
-  // A char row of `text` ("" 0-by-0, or 1-by-0 with `row`), a 1-by-1 double.
+  // A char row of the UTF-8 text `text` ("" 0-by-0, or 1-by-0 with `row`), a 1-by-1 double.
   bool set_text(size_t i, const char* field, const std::string& text, bool row = false) {
-    return put_text(i, number_of(field), text.data(), text.size(), row, "mxCreateString");
+    return put_text(i, number_of(field), text.data(), text.size(), row, Arrays::Coding::kUtf8, "mxCreateString");
   }
   bool set_text(size_t i, int field, const std::string& text, bool row = false) {
-    return put_text(i, field, text.data(), text.size(), row, "mxCreateString");
+    return put_text(i, field, text.data(), text.size(), row, Arrays::Coding::kUtf8, "mxCreateString");
   }
   bool set_real(size_t i, const char* field, double v) { return put_real(i, number_of(field), v, "mxCreateDoubleMatrix"); }
   bool set_real(size_t i, int field, double v) { return put_real(i, field, v, "mxCreateDoubleMatrix"); }
@@ -125,9 +125,13 @@ class CellBuilder : public Container {
   CellBuilder(size_t m, size_t n) : Container(m, n, -1, nullptr) {}
 
   bool set(size_t i, mxArray* value, const char* creation) { return put(i, 0, value, creation); }
-  // A char row of `text` in cell i.
-  bool set_text(size_t i, const char* text) { return put_text(i, 0, text, std::char_traits<char>::length(text), false, "mxCreateString"); }
-  bool set_text(size_t i, const std::string& text) { return put_text(i, 0, text.data(), text.size(), false, "mxCreateString"); }
+  // A char row of `text` (its bytes in `coding`) in cell i.
+  bool set_text(size_t i, const char* text, Arrays::Coding coding = Arrays::Coding::kUtf8) {
+    return put_text(i, 0, text, std::char_traits<char>::length(text), false, coding, "mxCreateString");
+  }
+  bool set_text(size_t i, const std::string& text, Arrays::Coding coding = Arrays::Coding::kUtf8) {
+    return put_text(i, 0, text.data(), text.size(), false, coding, "mxCreateString");
+  }
 };
 
 #endif

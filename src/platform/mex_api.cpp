@@ -7,6 +7,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include "platform/Texts.h"
+
 namespace platform {
 
 void set_name(mxArray* array, const char* name) {
@@ -163,10 +165,16 @@ bool interrupted() {
 }
 
 void raise(const char* identifier, const char* message) {
+  // Both hosts take the message as UTF-8 (MATLAB's mexErrMsgIdAndTxt as its mxCreateString does); its
+  // texts are those of the error stack, UTF-8 where their bytes are. The host does not return, so the
+  // text made is kept where it stays.
+  static std::string buffer;
+  const std::string_view text = Texts::utf8_of(message, Texts::Coding::kUtf8, buffer);
+  if (text.data() != buffer.data()) buffer.assign(text.data(), text.size());
 #if defined(VELMORA_HOST_OCTAVE)
-  velmora_octave_raise(identifier, message);
+  velmora_octave_raise(identifier, buffer.c_str());
 #else
-  mexErrMsgIdAndTxt(identifier, "%s", message);
+  mexErrMsgIdAndTxt(identifier, "%s", buffer.c_str());
 #endif
 }
 

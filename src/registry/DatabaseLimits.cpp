@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "platform/Texts.h"
+
 namespace {
 
 // The characters of Windows-1252's bytes 0x80 to 0x9F that are not C1 codes.
@@ -11,14 +13,10 @@ constexpr uint32_t lk_windows_1252[] = {0x0152, 0x0153, 0x0160, 0x0161, 0x0178, 
                                         0x02DC, 0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E,
                                         0x2020, 0x2021, 0x2022, 0x2026, 0x2030, 0x2039, 0x203A, 0x20AC, 0x2122};
 
-std::string hex(const char* format, uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, format, static_cast<unsigned>(value));
-  return text;
-}
-
 std::string not_utf8(size_t at, unsigned char byte) {
-  return hex("byte 0x%02X", byte) + " at " + std::to_string(at + 1) + " is not UTF-8, which the database takes";
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(byte));
+  return std::string("byte ") + text + " at " + std::to_string(at + 1) + " is not UTF-8, which the database takes";
 }
 
 }  // namespace
@@ -30,38 +28,26 @@ bool DatabaseLimits::latin1_holds(uint32_t c) {
   return std::binary_search(std::begin(lk_windows_1252), std::end(lk_windows_1252), c);
 }
 
+std::string DatabaseLimits::unmatchable(const std::string& name) {
+  size_t characters = 0;
+  for (size_t i = 0, length = 1; i < name.size(); i += length) {
+    uint32_t c = 0;
+    if (!Texts::utf8_at(name.data(), name.size(), i, c, length)) c = static_cast<unsigned char>(name[i]);
+    ++characters;
+    if (c >= 0x80) return "character " + std::to_string(characters) + ", " + Texts::code_name(c) + ", the database cannot match";
+  }
+  return "";
+}
+
 std::string DatabaseLimits::unstorable(const std::string& text, size_t max_length) {
   size_t characters = 0;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = 1;
-    uint32_t c = lead;
-    // Only the shortest form of a code point, and no surrogate, is UTF-8.
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      c = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      c = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      c = lead & 0x07u;
-    } else if (lead >= 0x80) {
-      return not_utf8(i, lead);
-    }
-    if (i + length > text.size()) return not_utf8(i, lead);
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0u) != 0x80u) return not_utf8(i, lead);
-      c = (c << 6) | (next & 0x3Fu);
-    }
-    if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
-      return not_utf8(i, lead);
+  for (size_t i = 0, length = 1; i < text.size(); i += length) {
+    uint32_t c = 0;
+    if (!Texts::utf8_at(text.data(), text.size(), i, c, length)) return not_utf8(i, static_cast<unsigned char>(text[i]));
     ++characters;
     if (!latin1_holds(c))
-      return "character " + std::to_string(characters) + ", " + hex("U+%04X", c) +
+      return "character " + std::to_string(characters) + ", " + Texts::code_name(c) +
              ", is not one the database's latin1 columns hold";
-    i += length;
   }
   if (characters > max_length)
     return std::to_string(characters) + " characters, more than the " + std::to_string(max_length) + " the database holds";

@@ -8,10 +8,14 @@
 //
 // - names (of properties, attributes, classes, devices) are varchar(255) columns: 255 characters;
 // - a value is one row of a `text` column: 65535 bytes, one a character in latin1;
-// - the Tango database server talks UTF-8 to its database, whose columns are latin1 (MariaDB's latin1
-//   is Windows-1252, its five unassigned bytes kept as the C1 codes of the same number): a text must
-//   be UTF-8, and each of its characters one that latin1 holds. A MATLAB character past U+007F
-//   crosses as one byte, which is not UTF-8 on its own; Octave's texts are UTF-8 already.
+// - the Tango database server here talks UTF-8 to its database, whose columns are latin1: MariaDB's latin1 is Windows-1252, its five unassigned bytes kept
+//   as the C1 codes of the same number. Measured on the local control system: PyTango's
+//   put_property({'p': ['été']}) sends the UTF-8 C3 A9 74 C3 A9, the column holds E9 74 E9, and a
+//   read gives the UTF-8 back; the bytes E9 74 E9 sent as they are, and the UTF-8 of U+0080 or of
+//   U+2603, are refused by the database ("Incorrect string value"). So a text must be UTF-8, and
+//   each of its characters one that Windows-1252 holds: U+0001..U+007F, U+00A0..U+00FF, the five C1
+//   codes and the 27 characters of its bytes 0x80..0x9F (the euro sign among them). The named
+//   functions send property texts as UTF-8 in both hosts (Texts.h).
 #ifndef VELMORA_REGISTRY_DATABASELIMITS_H
 #define VELMORA_REGISTRY_DATABASELIMITS_H
 
@@ -29,6 +33,13 @@ class DatabaseLimits {
   // latin1 columns hold", "70000 characters, more than the 65535 the database holds"); "" when it
   // can.
   static std::string unstorable(const std::string& text, size_t max_length);
+
+  // Why the database could not match UTF-8 name `name` where it reads and deletes by a pattern of the
+  // name (device and class properties: `name LIKE "..."`), which it cannot between its latin1
+  // columns and the UTF-8 it is sent ("Illegal mix of collations"): a character past ASCII
+  // ("character 9, U+00E9, the database cannot match"); "" when it can. Such a property is written,
+  // then never read or deleted.
+  static std::string unmatchable(const std::string& name);
 
   // Whether the database's latin1 columns hold the character of code point `c`.
   static bool latin1_holds(uint32_t c);

@@ -253,6 +253,34 @@ public:
     }
 };
 
+// KeepText (a DevString) and KeepTexts (a DevVarStringArray): what is given becomes kept_texts.
+class KeepTextsCmd : public Tango::Command
+{
+public:
+    KeepTextsCmd(const char *name, bool many)
+        : Tango::Command(name, many ? Tango::DEVVAR_STRINGARRAY : Tango::DEV_STRING, Tango::DEV_VOID,
+                         "the text(s) kept_texts holds from now on", "", Tango::OPERATOR), many(many) {}
+    CORBA::Any *execute(Tango::DeviceImpl *dev, const CORBA::Any &in_any) override
+    {
+        std::vector<std::string> texts;
+        if (many) {
+            const Tango::DevVarStringArray *given = nullptr;
+            extract(in_any, given);
+            for (CORBA::ULong i = 0; i < given->length(); ++i)
+                texts.emplace_back((*given)[i].in());
+        } else {
+            Tango::ConstDevString given;
+            extract(in_any, given);
+            texts.emplace_back(given);
+        }
+        static_cast<FixtureDevice *>(dev)->keep_texts(std::move(texts));
+        return insert();
+    }
+
+private:
+    bool many;
+};
+
 // The event commands hand their argument to the device, which pushes.
 template <class Arg>
 using PushFn = void (FixtureDevice::*)(Arg);
@@ -315,6 +343,8 @@ void FixtureClass::command_factory()
     command_list.push_back(new AlwaysFailsCmd());
     command_list.push_back(new FailsEveryOtherCmd());
     command_list.push_back(new DevDoubleTextCmd());
+    command_list.push_back(new KeepTextsCmd("KeepText", false));
+    command_list.push_back(new KeepTextsCmd("KeepTexts", true));
     command_list.push_back(new PushCmd<ValuesArg>(
         "Push", Tango::DEVVAR_DOUBLEARRAY, "values: one change and one archive event on pushed each, in order",
         &FixtureDevice::push_values));
@@ -354,6 +384,7 @@ void FixtureClass::attribute_factory(std::vector<Tango::Attr *> &att_list)
     att_list.push_back(new SpectrumAttr("long_spectrum_ro", Tango::DEV_LONG, 5, &D::read_long_spectrum_ro));
     att_list.push_back(new WritableAttr("refused_w", true));
     att_list.push_back(new WritableAttr("kept_w", false));
+    att_list.push_back(new SpectrumAttr("kept_texts", Tango::DEV_STRING, 16, &D::read_kept_texts));
 
     // DevEnum: the labels belong to the attribute's definition, so every client sees them in its
     // configuration without a database.

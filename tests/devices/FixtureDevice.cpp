@@ -38,6 +38,7 @@ void FixtureDevice::init_device()
     long_scalar_double = 0.5;
     counter = 0;
     pushed = 0;
+    keep_texts({});
     kept_blob = KeptBlob::initial();
     encode_images();
     // The set value a read reports starts as the value itself, as if it had been written.
@@ -111,6 +112,19 @@ void FixtureDevice::read_big_double_image(Tango::Attribute &att)
 void FixtureDevice::read_long_spectrum_ro(Tango::Attribute &att)
 {
     att.set_value(long_spectrum, 5);
+}
+
+void FixtureDevice::keep_texts(std::vector<std::string> texts)
+{
+    kept_texts = std::move(texts);
+    kept_text_ptrs.clear();
+    for (std::string &t : kept_texts)
+        kept_text_ptrs.push_back(const_cast<Tango::DevString>(t.c_str()));
+}
+
+void FixtureDevice::read_kept_texts(Tango::Attribute &att)
+{
+    att.set_value(kept_text_ptrs.data(), static_cast<long>(kept_text_ptrs.size()));
 }
 
 void FixtureDevice::read_state_code(Tango::Attribute &att)

@@ -42,8 +42,13 @@ public:
     void read_state_code(Tango::Attribute &att);
     void read_modes_ro(Tango::Attribute &att);
     void read_pushed(Tango::Attribute &att);
+    void read_kept_texts(Tango::Attribute &att);
 
     void set_state_code(Tango::DevLong code);
+
+    // KeepText and KeepTexts: the texts given become kept_texts' value, the bytes as they came, so
+    // that one client reads what another sent.
+    void keep_texts(std::vector<std::string> texts);
 
     void read_encoded_rw(Tango::Attribute &att);
     void write_encoded_rw(Tango::WAttribute &att);
@@ -95,6 +100,10 @@ public:
     Tango::DevDouble long_scalar_double = 0.5;     // `long_scalar`, a DevDouble here
     Tango::DevLong counter = 0;                     // `counter_rw`
     Tango::DevDouble pushed = 0;                    // `pushed`: the last value pushed
+
+    // kept_texts: the texts kept, and the pointers the read hands the library (into them).
+    std::vector<std::string> kept_texts;
+    std::vector<Tango::DevString> kept_text_ptrs;
 
     // The pipes: blob_rw keeps the last blob written.
     KeptBlob kept_blob;

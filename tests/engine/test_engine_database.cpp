@@ -35,7 +35,7 @@ TEST(DatabaseLimits, TextsTheDatabaseStoresAndWhyNotTheOthers) {
       {"a\xE2\x98\x83", 65535, "character 2, U+2603, is not one the database's latin1 columns hold"},
       {"\xC4\x80", 65535, "character 1, U+0100, is not one the database's latin1 columns hold"},
       {"a\xF0\x9F\x98\x80", 65535, "character 2, U+1F600, is not one the database's latin1 columns hold"},
-      {"caf\xE9", 65535, "byte 0xE9 at 4 is not UTF-8, which the database takes"},  // a MATLAB character as its byte
+      {"caf\xE9", 65535, "byte 0xE9 at 4 is not UTF-8, which the database takes"},  // a byte a character
       {"a\x80", 65535, "byte 0x80 at 2 is not UTF-8, which the database takes"},
       {"a\xC0\x80", 65535, "byte 0xC0 at 2 is not UTF-8, which the database takes"},          // overlong
       {"a\xE0\x80\x80", 65535, "byte 0xE0 at 2 is not UTF-8, which the database takes"},      // overlong

@@ -258,7 +258,7 @@ function kept_on_refusal(tt)
     % what                                     the second property's values               identifier                   in the message
     'a value over 65535 characters',           {'B1', long, 'B3'},                        'velmora:invalid_value',     '65536 characters, more than the 65535'
     'a character latin1 does not have',        {'B1', char([97 226 152 131])},            'velmora:invalid_value',     'U+2603'
-    'a byte that is not UTF-8',                {'B1', char([99 97 102 233])},             'velmora:invalid_value',     'byte 0xE9 at 4 is not UTF-8'
+    'a byte that is not UTF-8',                {'B1', char([99 97 102 233])},             'velmora:invalid_argument',  'not UTF-8 (0xE9, byte 4)'
     'a value the database refuses itself',     {'B1', 'velmora: refuse me', 'B3'},        'velmora:DB_SQLError',       'the write was undone'
   };
   for c = 1:rows(cases)
