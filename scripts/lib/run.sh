@@ -6,11 +6,25 @@
 
 VELMORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-# The private MariaDB's account (settings VELMORA_DB_USER, VELMORA_DB_PASSWORD): a throwaway database
-# on loopback, so the password only has to be the same where the database is made and where the Tango
-# database server logs in.
+# The Tango database server's account in a run's private MariaDB (settings VELMORA_DB_USER,
+# VELMORA_DB_PASSWORD). MariaDB listens on loopback, which every local user reaches, so the password is
+# what keeps them out: scripts/up makes one afresh for each run from /dev/urandom (VELMORA_DB_PASSWORD
+# sets it instead) and keeps it in db_password_file, mode 0600 in the folder only its owner may enter,
+# from where whatever logs in with it reads it. Not in RUN/env, which users source into their shells
+# and export to all they start; never on a command line, which every local user can read.
 DB_USER=${VELMORA_DB_USER:-tango}
-DB_PASSWORD=${VELMORA_DB_PASSWORD:-velmora}
+
+# db_password_file RUN -> the file that holds RUN's password (scripts/down removes it with RUN/mysql).
+db_password_file() {
+  printf '%s\n' "$1/mysql/tango-password"
+}
+
+# load_db_password RUN: sets DB_PASSWORD to RUN's password, byte for byte (a set one may end in a
+# newline, which a command substitution would drop); fails when the run has none.
+load_db_password() {
+  DB_PASSWORD=
+  { IFS= read -r -d '' DB_PASSWORD || [ -n "$DB_PASSWORD" ]; } <"$(db_password_file "$1")"
+}
 
 # resolve_run_dir [DIR] -> absolute path (default build/run under the repo root)
 resolve_run_dir() {

@@ -5,8 +5,10 @@ Brings the control system up with scripts/up in temporary run folders (two at on
 show that runs on one machine do not collide, then one without database), reads it with
 PyTango, and checks that scripts/down leaves none of the recorded processes running. The
 two folders' paths are awkward on purpose: one holds a space and a quote, one is too deep
-for a socket. Run as root, it also checks, as `nobody` (intruder.py), that another local
-user cannot reach the private MariaDB nor use it to write files.
+for a socket. It checks that every server listens on loopback only and that the database's password
+is on no command line; run as root, it also checks, as `nobody` (intruder.py), that another local
+user cannot reach the private MariaDB, log in with a password that is not the run's, use it to
+write files, nor read the password from the run's processes.
 
 Run with Debian's /usr/bin/python3 (it has PyTango). Needs the fixture server built
 (`make`, or VELMORA_FIXTURE_BIN). Ends with the line "N passed, N failed".
@@ -15,11 +17,14 @@ Run with Debian's /usr/bin/python3 (it has PyTango). Needs the fixture server bu
 folder, it reads the devices and prints what it saw as JSON (--full adds the fixture's events,
 which need the database).
 """
+import ipaddress
 import json
 import os
 import pwd
 import secrets
+import shlex
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -471,8 +476,108 @@ def check_accounts(label, run, user):
           v[0] == "0" and v[1].startswith(os.path.join(run, "mysql", "")), repr(v))
 
 
-def check_other_user(label, tmp, run, user, password):
-    """As nobody: nothing of the private MariaDB can be reached, no file can be written."""
+def password_file(run):
+    return os.path.join(run, "mysql", "tango-password")
+
+
+def read_password(run):
+    with open(password_file(run), encoding="utf-8", newline="") as f:
+        return f.read()
+
+
+def check_password_kept(label, run):
+    """The run's password is in one file of the run folder, its owner's alone."""
+    path = password_file(run)
+    st = os.stat(path)
+    check(label + " the password file is the owner's, mode 0600",
+          st.st_mode & 0o777 == 0o600 and st.st_uid == os.getuid(), "%o" % st.st_mode)
+    held = files_holding(run, read_password(run))
+    check(label + " the password is in no other file of the run folder (env, launch records, logs)",
+          held == [path], repr(held))
+
+
+def socket_address(hex_address):
+    """An address of /proc/net/tcp{,6}: 32-bit words in the kernel's byte order."""
+    words = [int(hex_address[i:i + 8], 16) for i in range(0, len(hex_address), 8)]
+    return ipaddress.ip_address(b"".join(struct.pack("=I", w) for w in words))
+
+
+def listening(pid):
+    """The addresses the process listens on over TCP: its socket descriptors, found in the kernel's
+    tables of listening sockets."""
+    table = {}
+    for name in ("tcp", "tcp6"):
+        with open("/proc/net/" + name) as f:
+            for line in f.readlines()[1:]:
+                fields = line.split()
+                if fields[3] == "0A":  # TCP_LISTEN
+                    address, _, port = fields[1].partition(":")
+                    table[fields[9]] = (socket_address(address), int(port, 16))
+    found = []
+    fd_dir = "/proc/%s/fd" % pid
+    for fd in os.listdir(fd_dir):
+        try:
+            target = os.readlink(os.path.join(fd_dir, fd))
+        except OSError:
+            continue
+        inode = target[len("socket:["):-1] if target.startswith("socket:[") else None
+        if inode in table:
+            found.append(table[inode])
+    return found
+
+
+def loopback(address):
+    return address.is_loopback or bool(getattr(address, "ipv4_mapped", None)
+                                       and address.ipv4_mapped.is_loopback)
+
+
+def check_listeners(label, run):
+    # Loopback only: an address every host on the network reaches would open the database (and
+    # the servers, which need no password) to them all.
+    seen = {name: listening(pid) for name, pid, _ in read_pids(run)}
+    check(label + " every server listens, on loopback only",
+          all(seen.values()) and all(loopback(a) for found in seen.values() for a, _ in found),
+          repr({n: [(str(a), p) for a, p in f] for n, f in seen.items()}))
+
+
+# What scripts/up runs that a password could be handed to, tools it looks up on PATH.
+RECORDED_TOOLS = ("mariadb", "mariadbd", "mariadb-install-db", "DataBaseds", "tango_admin", "TangoTest")
+
+
+def command_recorder(tmp):
+    """(folder, calls): put the folder first on up's PATH, and each tool up finds there writes its
+    command line to a file of its own in calls, then becomes the tool itself (same PID), so that
+    even a command line gone by the end of up can be read."""
+    folder, calls = os.path.join(tmp, "recorder"), os.path.join(tmp, "calls")
+    os.makedirs(folder)
+    os.makedirs(calls)
+    for tool in RECORDED_TOOLS:
+        real = shutil.which(tool) or next(
+            (p for p in ("/usr/lib/tango/" + tool, "/usr/sbin/" + tool) if os.access(p, os.X_OK)), None)
+        if real is None:
+            continue
+        path = os.path.join(folder, tool)
+        with open(path, "w") as f:
+            f.write('#!/bin/sh\nprintf \'%%s\\n\' "$*" >"$(mktemp %s)"\nexec %s "$@"\n'
+                    % (shlex.quote(os.path.join(calls, tool + ".XXXXXX")), shlex.quote(real)))
+        os.chmod(path, 0o755)
+    return folder, calls
+
+
+def check_command_lines(label, calls, password):
+    made = {}
+    for n in sorted(os.listdir(calls)):
+        with open(os.path.join(calls, n), encoding="utf-8", errors="replace") as f:
+            made.setdefault(n.rpartition(".")[0], []).append(f.read())
+    check(label + " up's command lines were seen: the client's, the servers'",
+          {"mariadb", "mariadbd", "DataBaseds", "TangoTest"} <= set(made), repr(sorted(made)))
+    holding = [(tool, line) for tool, lines in made.items() for line in lines if password in line]
+    check(label + " no command line of up holds the password", not holding, repr(holding)[:2000])
+
+
+def check_other_user(label, tmp, run, user):
+    """As nobody: nothing of the private MariaDB can be reached, no file can be written, the
+    password is not the old default and cannot be read from the run's processes."""
     if os.geteuid() != 0:
         print("skip - %s another user's view (needs root to run as nobody)" % label)
         return
@@ -481,9 +586,14 @@ def check_other_user(label, tmp, run, user, password):
     script = os.path.join(tmp, "intruder.py")
     shutil.copy(os.path.join(HERE, "intruder.py"), script)
     os.chmod(script, 0o644)
-    outfile = os.path.join(tmp, "written-by-the-server")
-    env = dict(read_env(run), PATH="/usr/bin:/bin", MYSQL_PWD=password, INTRUDER_DB_USER=user,
-               INTRUDER_OUTFILE=outfile)
+    outfile = os.path.join(tmp, label + "-written-by-the-server")
+    # A folder anyone may write in, as /tmp is: the server, running as root, must make nothing there.
+    open_folder = os.path.join(tmp, label + "-open-folder")
+    os.mkdir(open_folder)
+    os.chmod(open_folder, 0o1777)
+    env = dict(read_env(run), PATH="/usr/bin:/bin", MYSQL_PWD=read_password(run), INTRUDER_DB_USER=user,
+               INTRUDER_OUTFILE=outfile, INTRUDER_DIR=open_folder,
+               INTRUDER_PIDS=" ".join(p[1] for p in read_pids(run)))
     r = subprocess.run(["setpriv", "--reuid=%d" % nobody.pw_uid, "--regid=%d" % nobody.pw_gid,
                         "--clear-groups", "--", PYTHON, script],
                        env=env, cwd="/", capture_output=True, text=True, timeout=300)
@@ -507,6 +617,17 @@ def check_other_user(label, tmp, run, user, password):
           not seen["outfile exists"] and not os.path.lexists(outfile))
     check(label + " nobody: LOAD_FILE as the Tango account reads nothing",
           seen["tango load_file"]["out"] == "1", repr(seen["tango load_file"]))
+    old = seen["tango with the old default password"]
+    check(label + " nobody: the Tango account refuses the old default password",
+          old["rc"] != 0 and "Access denied" in old["err"], repr(old))
+    made = seen["made in the open folder"]
+    check(label + " nobody: a table's DATA/INDEX DIRECTORY (MyISAM, Aria, InnoDB) makes no file elsewhere",
+          not made and not os.listdir(open_folder), repr(made) + " " + repr(seen["tables elsewhere"]))
+    procs = seen["processes"]
+    check(label + " nobody: no process of the run has the password on its command line",
+          not procs["password on a command line"], repr(procs))
+    check(label + " nobody: no process of the run lets it read its environment",
+          not procs["environment read"], repr(procs))
 
 
 def files_holding(root, text):
@@ -526,11 +647,15 @@ def files_holding(root, text):
 
 def test_two_runs_at_once(tmp):
     # One run folder with a space and a quote in its path, one too deep for a socket beside it; the
-    # first has an account whose password needs quoting (and must be written down nowhere).
+    # first has a password set, one that needs quoting and ends in a newline, and its up's command
+    # lines are recorded; the second has the password made for it.
     runs = [os.path.join(tmp, "a space's run"), os.path.join(tmp, "b-" + "d" * 90)]
     labels = ["a", "b"]
-    password = "it's a \\ secret %s" % secrets.token_hex(8)
-    up_envs = [dict(os.environ, VELMORA_DB_PASSWORD=password), None]
+    password = "it's a \\ secret %s\n" % secrets.token_hex(8)
+    recorder, calls = command_recorder(tmp)
+    up_envs = [dict(os.environ, VELMORA_DB_PASSWORD=password,
+                    PATH=recorder + os.pathsep + os.environ.get("PATH", "")),
+               dict((k, v) for k, v in os.environ.items() if k != "VELMORA_DB_PASSWORD")]
     results = [None, None]
 
     def up(i):
@@ -572,9 +697,12 @@ def test_two_runs_at_once(tmp):
     check("a socket in the private folder",
           read_env(runs[0])["VELMORA_MYSQL_SOCKET"] == os.path.join(private, "mysql.sock"))
     check_accounts("a", runs[0], "tango")
-    check_other_user("a", tmp, runs[0], "tango", password)
-    check("a the password is in no file of the run folder", not files_holding(runs[0], password),
-          repr(files_holding(runs[0], password)))
+    check("a the password set is the run's", read_password(runs[0]) == password)
+    check_command_lines("a", calls, password)
+    for label, run in zip(labels, runs):
+        check_password_kept(label, run)
+        check_listeners(label, run)
+        check_other_user(label, tmp, run, "tango")
 
     sock_dir = os.path.dirname(read_env(runs[1])["VELMORA_MYSQL_SOCKET"])
     st = os.stat(sock_dir)
@@ -599,6 +727,7 @@ def test_without_database(tmp):
     check("--no-db starts only the two servers",
           [p[0] for p in read_pids(run)] == ["tangotest_nodb", "fixture_nodb"])
     check_reads("nodb", run, with_db=False, fixture_cases=False)
+    check_listeners("nodb", run)
     check_down("nodb", run)
     return []
 
