@@ -6,6 +6,9 @@ function velmora_set_attribute_config(device, config, varargin)
   %   element is checked before anything is sent. A text must be a char row: '' is 0-by-0, write
   %   char(zeros(1, 0)) for an empty one, or leave the one that was read.
   %
+  %   CONFIG is applied whole or not at all: when the device refuses one element, what it changed of
+  %   the others is put back, and the error says whether putting back worked.
+  %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
@@ -20,7 +23,7 @@ function velmora_set_attribute_config(device, config, varargin)
   end
   if isstruct(config), config = reshape(config, 1, []); end
   try
-    velmora_engine(int16(116), device, plain(config));
+    velmora_engine(int16(218), device, plain(config));
   catch err
     raise(err);
   end

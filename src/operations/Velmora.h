@@ -82,6 +82,7 @@
   X(215, subscriptions)             \
   X(216, write_devices)             \
   X(217, command_devices)           \
+  X(218, set_attr_config_whole)     \
   /* the database's view */        \
   X(230, database_devices)          \
   X(231, class_devices)             \

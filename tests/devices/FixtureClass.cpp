@@ -185,6 +185,24 @@ public:
     }
 };
 
+// RefuseConfigs: the next N configuration changes go through, every later one is refused (N < 0:
+// none is, as after Init).
+class RefuseConfigsCmd : public Tango::Command
+{
+public:
+    RefuseConfigsCmd()
+        : Tango::Command("RefuseConfigs", Tango::DEV_LONG, Tango::DEV_VOID,
+                         "configuration changes taken before every later one is refused (< 0: none refused)", "",
+                         Tango::OPERATOR) {}
+    CORBA::Any *execute(Tango::DeviceImpl *dev, const CORBA::Any &in_any) override
+    {
+        Tango::DevLong n;
+        extract(in_any, n);
+        static_cast<FixtureDevice *>(dev)->refuse_configs(n);
+        return insert();
+    }
+};
+
 // Sleep: answers after the given number of milliseconds, so that a client's time-out can be seen.
 class SleepCmd : public Tango::Command
 {
@@ -340,6 +358,7 @@ void FixtureClass::command_factory()
     command_list.push_back(new StateCodeCmd());
     command_list.push_back(new SetStateCodeCmd());
     command_list.push_back(new SleepCmd());
+    command_list.push_back(new RefuseConfigsCmd());
     command_list.push_back(new AlwaysFailsCmd());
     command_list.push_back(new FailsEveryOtherCmd());
     command_list.push_back(new DevDoubleTextCmd());

@@ -32,6 +32,7 @@ void FixtureDevice::init_device()
         big_image[k] = k; // pixel (row i, column j) = i*251 + j
 
     every_other_runs = 0;
+    configs_before_refusal = -1;
     mode = 1;
     encoded_format = "bytes";
     encoded_bytes = {1, 2, 3};
@@ -285,6 +286,18 @@ Tango::AttributeConfigList *FixtureDevice::get_attribute_config(const Tango::Dev
 {
     refuse_if_broken();
     return Tango::Device_5Impl::get_attribute_config(names);
+}
+
+void FixtureDevice::set_attribute_config_5(const Tango::AttributeConfigList_5 &new_conf,
+                                           const Tango::ClntIdent &cl_ident)
+{
+    Tango::DevLong left = configs_before_refusal.load();
+    while (left > 0 && !configs_before_refusal.compare_exchange_weak(left, left - 1)) {
+    }
+    if (left == 0)
+        Tango::Except::throw_exception("VELMORA_ConfigRefused", "configuration changes refused on purpose",
+                                       "FixtureDevice::set_attribute_config_5");
+    Tango::Device_5Impl::set_attribute_config_5(new_conf, cl_ident);
 }
 
 } // namespace velmora_fixture

@@ -10,6 +10,7 @@
 
 #include <tango.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,15 @@ public:
     Tango::AttributeConfigList_2 *get_attribute_config_2(const Tango::DevVarStringArray &names) override;
     Tango::AttributeConfigList *get_attribute_config(const Tango::DevVarStringArray &names) override;
 
+    // RefuseConfigs(n): the next n configuration changes (set_attribute_config through the IDL 5
+    // operation, which every client of this library version speaks to the device) reach the
+    // library, which applies or refuses them as always; every later one is refused,
+    // VELMORA_ConfigRefused, until RefuseConfigs with n < 0 or Init. So a client's putting back
+    // of what the library applied of a list it refused can be seen failing.
+    void refuse_configs(Tango::DevLong n) { configs_before_refusal = n; }
+    void set_attribute_config_5(const Tango::AttributeConfigList_5 &new_conf,
+                                const Tango::ClntIdent &cl_ident) override;
+
     static const int big_side = 251;
 
     // What kept_w was last written (the write method of its Attr stores it).
@@ -113,6 +123,8 @@ private:
     void encode_images();
 
     bool broken = false;
+    // Taken by the CORBA thread of each call, outside the device's monitor.
+    std::atomic<Tango::DevLong> configs_before_refusal{-1};
 
     // What blob_ro and nested_ro give. The library's pipe insertion of a vector points at the
     // caller's data, which is sent after read returns: everything inserted lives in the device.

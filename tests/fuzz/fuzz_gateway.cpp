@@ -144,7 +144,7 @@ bool harmful(int tag, const std::vector<mxArray*>& args) {
   if (tag == 16 && text(1).find("dbase=no") != std::string::npos) return true;
 #if defined(VELMORA_ENGINE)
   const int base = tag >= 102 && tag <= 142 ? tag - 100 : tag;
-  if (base == 16 && text(1).find("dbase=no") != std::string::npos) return true;
+  if ((base == 16 || tag == 218) && text(1).find("dbase=no") != std::string::npos) return true;
   if (base == 4 || tag == 205 || tag == 217)
     for (const char* c : kRefused)
       if (text(2).find(c) != std::string::npos) return true;

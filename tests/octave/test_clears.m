@@ -66,4 +66,39 @@ function test_clears()
   end
   check(sprintf('after the last clear events arrive, and the child exits with status 0 (status %d)', status), ...
         ~isempty(regexp(out, 'events [1-9]', 'once')) && status == 0);
+  many_clears();
+end
+
+function many_clears()
+  % Three hundred cycles of an event taken and `clear functions`, in a child Octave allowed 1024 open
+  % files: a clear that left ZeroMQ's threads and descriptors behind (six descriptors each) would
+  % run it out of them before the end. Each cycle subscribes to the fixture's change events of
+  % `pushed`, whose subscription brings one event at once, takes it, and clears. The child exits
+  % with status 0, with no more threads and open files after the last cycle than after the first.
+  cycles = 300;
+  % The library's own sockets come and go a little (omniORB's connections, ZeroMQ's sockets, which
+  % it closes on a thread of its own): each count is the least of six taken over a second. What
+  % a clear leaves behind stays, and counts in that too.
+  counts = ['c = [numel(readdir("/proc/self/task")), numel(readdir("/proc/self/fd"))] - 2; ' ...
+            'for j = 1:5, pause(0.2); c = min(c, [numel(readdir("/proc/self/task")), numel(readdir("/proc/self/fd"))] - 2); end; '];
+  % A child stopped by the time-out leaves no octave-workspace behind.
+  code = ['sigterm_dumps_octave_core(false); addpath(getenv("VELMORA_MFILES")); F = getenv("VELMORA_FIX_DB"); ' ...
+          'missed = 0; t = tic; ' ...
+          sprintf('for k = 1:%d, ', cycles) ...
+          'missed = missed + isempty(velmora_wait(velmora_subscribe(F, "pushed", "change"), 5)); ' ...
+          'clear functions; if k == 1, seconds = toc(t); ' counts 'first = c; t = tic; end; ' ...
+          'if mod(k, 50) == 0, printf("cycle %d\n", k); fflush(stdout); end; end; ' ...
+          'seconds = seconds + toc(t); ' counts ...
+          'printf("cycles %d missed %d first %d %d last %d %d seconds %.1f\n", k, missed, first, c, seconds);'];
+  shell = ['ulimit -n 1024 && exec octave-cli --no-history --norc --eval ' quoted(code)];
+  [status, out] = system(['timeout 120 bash -c ' quoted(shell) ' 2>&1']);
+  found = regexp(out, 'cycles (\d+) missed (\d+) first (\d+) (\d+) last (\d+) (\d+) seconds ([\d.]+)', 'tokens', 'once');
+  if ~check(sprintf('%d cycles of an event and clear functions ran under ulimit -n 1024 (status %d: %s)', ...
+                    cycles, status, strtrim(out)), status == 0 && numel(found) == 7)
+    return;
+  end
+  n = reshape(str2double(found), 1, []);
+  check_equal(sprintf('each of the %d cycles took an event (%s s in all)', cycles, found{7}), n(1:2), [cycles 0]);
+  check(sprintf('threads after the first cycle %d, after the last %d: no more', n(3), n(5)), n(5) <= n(3));
+  check(sprintf('open files after the first cycle %d, after the last %d: no more', n(4), n(6)), n(6) <= n(4));
 end

@@ -164,6 +164,7 @@ function test_configuration()
   check_equal('and reads are valid again', a.quality_str, 'VALID');
 
   refused_configuration(db);
+  whole_or_nothing(db, getenv('VELMORA_FIX_DB'));
 end
 
 function refused_configuration(db)
@@ -217,6 +218,93 @@ function refused_configuration(db)
   clear restore
   seen = peer_values(db, peer_kept);
   check_equal('long_scalar is as it was', seen.kept, before.kept);
+end
+
+function whole_or_nothing(db, fix)
+  % velmora_set_attribute_config applies a list whole or not at all. The device applies a list one
+  % configuration after another and keeps those before the one it refuses; the function puts them
+  % back and says so. PyTango checks every text and alarm of each attribute, and what the database
+  % holds of them, against what it read first. Tag 16 keeps its own answer. On the fixture, whose
+  % RefuseConfigs makes the putting back fail, the error says which attribute stays changed.
+  mdir = fullfile(fileparts(mfilename('fullpath')), '..', '..', 'mfiles');
+  addpath(mdir);
+  attrs = {'double_scalar', 'long_scalar', 'short_scalar'};
+  original = velmora_attribute_config(db, attrs);
+  restore = onCleanup(@() velmora_set_attribute_config(db, original));
+  first = peer_values(db, seen_lines(attrs));
+  changed = original;
+  changed(1).unit = 'mm';
+  changed(1).format = '%5.1f';
+  changed(1).description = 'changed, then put back';
+  changed(2).min_value = 'twelve';          % refused: not a number
+  changed(2).unit = 'kept only if refused texts stayed';
+  changed(3).label = 'a short';
+  changed(3).max_alarm = '100';
+  put_back = '; the attributes before it were put back as they were';
+  cases = {
+    % order of the list   what the error adds
+    [1 2 3],              [put_back ' (double_scalar)']
+    [2 1 3],              '; nothing was changed'
+    [1 3 2],              [put_back ' (double_scalar, short_scalar)']
+  };
+  for k = 1:rows(cases)
+    [order, said] = cases{k, :};
+    what = sprintf('refused %s of three', {'first', 'second', 'third'}{find(order == 2)});
+    [id, message] = caught(@() velmora_set_attribute_config(db, changed(order)));
+    check_equal([what ': the device''s reason, its own line only'], id, 'velmora:API_AttrOptProp');
+    check(sprintf('%s: the error says what became of the others (%s)', what, message), ends_with(message, said));
+    now = peer_values(db, seen_lines(attrs));
+    check_equal([what ': PyTango reads every attribute as before'], now, first);
+  end
+
+  % Tag 16 answers as it always has: the device's reason as the device gave it.
+  velmora(int16(16), db, changed);
+  s = velmora(int16(1));
+  check_equal('tag 16: the device''s reason with its lines', s(1).reason, ...
+              sprintf('API_AttrOptProp\nAll previous attribute(s) have been successfully updated\nAll remaining attribute(s) have not been updated'));
+  velmora(int16(16), db, original);
+  check_ok('tag 16: the original configuration back');
+  clear restore
+  check_equal('TangoTest is as it was', peer_values(db, seen_lines(attrs)), first);
+
+  % Putting back that fails: the fixture lets the list through, then refuses every change.
+  names = {'kept_w', 'counter_rw'};
+  was = velmora_attribute_config(fix, names);
+  back = onCleanup(@() fixture_back(fix, was));
+  before = peer_values(fix, seen_lines(names));
+  two = was;
+  two(1).unit = 'mm';
+  two(2).min_value = 'twelve';
+  velmora_command(fix, 'RefuseConfigs', 1);
+  [id, message] = caught(@() velmora_set_attribute_config(fix, two));
+  check_equal('putting back refused: the device''s reason', id, 'velmora:API_AttrOptProp');
+  check(sprintf('putting back refused: the error says so (%s)', message), ...
+        ends_with(message, '; putting back kept_w failed: configuration changes refused on purpose'));
+  velmora_command(fix, 'RefuseConfigs', -1);
+  now = peer_values(fix, seen_lines(names));
+  check_equal('and kept_w is as the error says, changed', now.kept_w{3}, 'mm');
+  clear back
+  check_equal('the fixture is as it was', peer_values(fix, seen_lines(names)), before);
+end
+
+function lines = seen_lines(attrs)
+  % PyTango lines giving, for each attribute, every text and alarm a configuration sends, and what
+  % the database holds of the attributes' properties.
+  lines = {sprintf('names = [%s]', strjoin(strcat('"', attrs, '"'), ', '))
+           'for c in d.get_attribute_config_ex(names):'
+           ['    out(c.name, [c.description, c.label, c.unit, c.standard_unit, c.display_unit, c.format, ' ...
+            'c.min_value, c.max_value, c.alarms.min_alarm, c.alarms.max_alarm] + list(c.extensions))']
+           'p = tango.Database().get_device_attribute_property(d.dev_name(), names)'
+           'out("stored", sorted("%s.%s=%s" % (a, k, ",".join(v)) for a in p for k, v in p[a].items()))'};
+end
+
+function fixture_back(fix, was)
+  velmora_command(fix, 'RefuseConfigs', -1);
+  velmora_set_attribute_config(fix, was);
+end
+
+function ok = ends_with(text, tail)
+  ok = numel(text) >= numel(tail) && strcmp(text(end - numel(tail) + 1:end), tail);
 end
 
 function s = set2(s, field, value)
