@@ -3,10 +3,10 @@
 // them) into its SQL as they come, between quotes and unescaped: a quote or a backslash there ends
 // the text early or escapes its closing quote, and what follows is read as SQL. Measured on the local
 // control system (DataBaseds 9.3.4 on MariaDB), PyTango's calls alike: opening device `a';` ends the
-// server ("terminate called after throwing an instance of 'Tango::DevFailed'"); a class or device
-// name holding `";` in a property call ends it, or leaves it running with every later query failing
-// ("Commands out of sync"); a backslash fails the query (DB_SQLError); and device `x' OR '1'='1`
-// opens sys/database/2.
+// server ("terminate called after throwing an instance of 'Tango::DevFailed'"); a class, device or
+// property name holding `";` in a property call ends it too, or leaves it running with every later
+// query failing ("Commands out of sync"); a backslash fails the query (DB_SQLError); and device
+// `x' OR '1'='1` opens sys/database/2.
 //
 // So a name holding a quote (' or "), a backslash, a semicolon or a control character (below 0x20,
 // and 0x7F), none of which a Tango name has, is refused before it is sent, in both MEX files; every
