@@ -105,6 +105,7 @@ function test_names()
       sent = as(n);
       r = call(sent);
       s = velmora(int16(1));
+      if isempty(s), s = struct('reason', 'none', 'desc', 'the call succeeded'); end
       % No Tango string carries a NUL: that refusal is the text's, with the reason of its position.
       reasons = {'invalid argument specified'};
       if isempty(character), reasons{end+1} = 'invalid argin specified'; end
