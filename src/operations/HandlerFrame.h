@@ -31,6 +31,7 @@
 #include "conversion/ToMatlab.h"
 #include "platform/mex_owner.h"
 #include "registry/DevRepository.h"
+#include "registry/TangoName.h"
 
 class HandlerFrame {
  public:
@@ -155,6 +156,21 @@ class HandlerFrame {
     if (!mxIsChar(value) || mxGetM(value) != 1)
       return refuse("invalid argin specified", "1-by-n char array expected for field '" + name + "'");
     return read_text(value, "field", out);
+  }
+
+  // A name the database will be sent (of a class, a server, an attribute, a property, a device
+  // named without being opened, or a pattern), `what` naming it ("class name"): false once it is
+  // refused for holding what no Tango name holds (TangoName.h). A device that opens is checked as
+  // it opens (DevRepository).
+  bool tango_name(const std::string& name, const char* what) {
+    const Refusal why = TangoName::check(name, what, origin());
+    return !why || write(why);
+  }
+
+  // The names of the 1-by-n cell `cells`, each checked so as it is read.
+  bool read_tango_names(const mxArray* cells, const char* what, std::vector<std::string>& out) {
+    return read_texts(cells, InputTexts::Cells::kNames, out,
+                      [&](const std::string& n) { return tango_name(n, what); });
   }
 
   // A full 1-by-1 double at `pos`, truncated toward zero into `out` (3.9 gives 3, -0.5 gives 0). A

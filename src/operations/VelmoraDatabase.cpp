@@ -50,9 +50,14 @@ bool read_scope(HandlerFrame& frame, int pos, bool& defined) {
          frame.refuse("invalid argin specified", "the devices listed are the 'exported' ones (running) or every one 'defined'");
 }
 
+// The name at `pos`, `what` naming it: one the database can be sent (TangoName.h).
+bool read_name(HandlerFrame& frame, int pos, const char* what, std::string& name) {
+  return frame.read_string(pos, name) && frame.tango_name(name, what);
+}
+
 // The one text at position 1 (a pattern, a class, a server) and the option after it.
-bool read_selection(HandlerFrame& frame, std::string& text, bool* defined) {
-  return frame.read_string(1, text) && (defined == nullptr || read_scope(frame, 2, *defined));
+bool read_selection(HandlerFrame& frame, const char* what, std::string& text, bool* defined) {
+  return read_name(frame, 1, what, text) && (defined == nullptr || read_scope(frame, 2, *defined));
 }
 
 // ---- properties -----------------------------------------------------------------------------------
@@ -129,7 +134,7 @@ bool read_names(HandlerFrame& frame, int pos, std::vector<std::string>& names, b
     if (!*given) return true;
   }
   const mxArray* list = frame.read_row(pos, mxCELL_CLASS, kNames);
-  return list != nullptr && frame.read_texts(list, Cells::kNames, names);
+  return list != nullptr && frame.read_tango_names(list, "property name", names);
 }
 
 // A name the database is to store (of a class, an attribute, a property): one it can store.
@@ -154,7 +159,9 @@ bool read_properties(HandlerFrame& frame, int pos, const Kind& kind, std::vector
   if (list == nullptr) return false;
   for (size_t i = 0; i < mxGetN(list); ++i) {
     Property p;
-    if (!frame.read_text_field(list, i, "name", p.name) || !check_name(frame, "property", p.name)) return false;
+    if (!frame.read_text_field(list, i, "name", p.name) || !frame.tango_name(p.name, "property name") ||
+        !check_name(frame, "property", p.name))
+      return false;
     // A name the database reads or deletes as a pattern: with '*' what it held could not be read to
     // be put back, and putting it back by deleting would delete every property it matches; past
     // ASCII it could be written but never read or deleted again.
@@ -339,7 +346,7 @@ Store attribute_store(HandlerFrame& frame, const std::string& device, const std:
 
 // A device named for the engine's database client: the database's own name of it.
 bool read_database_device(HandlerFrame& frame, std::string& device) {
-  if (!frame.read_string(1, device)) return false;
+  if (!read_name(frame, 1, "device name", device)) return false;
   if (device.find("://") != std::string::npos || device.find('#') != std::string::npos)
     return frame.refuse("invalid argin specified", "attribute properties are those of the database TANGO_HOST names: "
                                                    "name the device there, as domain/family/member (not " + device + ")");
@@ -354,7 +361,7 @@ int Velmora::database_devices() {
   HandlerFrame frame("get_device_exported");
   std::string pattern;
   bool defined = false;
-  if (!read_selection(frame, pattern, &defined)) return kError;
+  if (!read_selection(frame, "pattern", pattern, &defined)) return kError;
   std::vector<std::string> names;
   if (!ask(frame, defined ? "get_device_name" : "get_device_exported", "devices " + pattern, [&](Tango::Database&) {
         names = defined ? DatabaseClient::defined(pattern) : DatabaseClient::exported(pattern);
@@ -367,7 +374,7 @@ int Velmora::class_devices() {
   HandlerFrame frame("get_device_exported_for_class");
   std::string cls;
   bool defined = false;
-  if (!read_selection(frame, cls, &defined)) return kError;
+  if (!read_selection(frame, "class name", cls, &defined)) return kError;
   std::vector<std::string> names;
   std::string any("*");
   if (!ask(frame, defined ? "get_device_name" : "get_device_exported_for_class", "class " + cls, [&](Tango::Database& db) {
@@ -381,7 +388,7 @@ int Velmora::server_devices() {
   HandlerFrame frame("get_device_name");
   std::string server;
   bool defined = false;
-  if (!read_selection(frame, server, &defined)) return kError;
+  if (!read_selection(frame, "server name", server, &defined)) return kError;
   std::vector<std::string> names;
   std::string any("*");
   if (!ask(frame, "get_device_name", "server " + server, [&](Tango::Database& db) {
@@ -402,7 +409,7 @@ int Velmora::server_devices() {
 int Velmora::database_classes() {
   HandlerFrame frame("get_class_list");
   std::string pattern;
-  if (!read_selection(frame, pattern, nullptr)) return kError;
+  if (!read_selection(frame, "pattern", pattern, nullptr)) return kError;
   std::vector<std::string> names;
   if (!ask(frame, "get_class_list", "classes " + pattern,
            [&](Tango::Database& db) { names = DatabaseClient::texts(db.get_class_list(pattern)); }))
@@ -413,7 +420,7 @@ int Velmora::database_classes() {
 int Velmora::database_servers() {
   HandlerFrame frame("get_server_list");
   std::string pattern;
-  if (!read_selection(frame, pattern, nullptr)) return kError;
+  if (!read_selection(frame, "pattern", pattern, nullptr)) return kError;
   std::vector<std::string> names;
   if (!ask(frame, "get_server_list", "servers " + pattern,
            [&](Tango::Database& db) { names = DatabaseClient::texts(db.get_server_list(pattern)); }))
@@ -428,7 +435,7 @@ int Velmora::get_class_properties() {
   std::string cls;
   std::vector<std::string> names;
   bool given = false;
-  if (!frame.read_string(1, cls) || !read_names(frame, 2, names, &given)) return kError;
+  if (!read_name(frame, 1, "class name", cls) || !read_names(frame, 2, names, &given)) return kError;
   std::vector<Property> props;
   if ((!given || !names.empty()) && !ask(frame, "get_class_property", "class " + cls, [&](Tango::Database& db) {
         // Without names: every property the class has.
@@ -446,7 +453,7 @@ int Velmora::put_class_properties() {
   HandlerFrame frame("put_class_property");
   std::string cls;
   std::vector<Property> props;
-  if (!frame.read_string(1, cls) || !check_name(frame, "class", cls) ||
+  if (!read_name(frame, 1, "class name", cls) || !check_name(frame, "class", cls) ||
       !read_properties(frame, 2, Kind{"class", true}, props))
     return kError;
   return put_keeping(frame, class_store(frame, cls), props);
@@ -456,7 +463,7 @@ int Velmora::del_class_properties() {
   HandlerFrame frame("delete_class_property");
   std::string cls;
   std::vector<std::string> names;
-  if (!frame.read_string(1, cls) || !read_names(frame, 2, names)) return kError;
+  if (!read_name(frame, 1, "class name", cls) || !read_names(frame, 2, names)) return kError;
   if (names.empty()) return kNoError;
   return ask(frame, "delete_class_property", "class " + cls, [&](Tango::Database& db) {
            Tango::DbData data = data_of(names);
@@ -474,7 +481,8 @@ int Velmora::get_attribute_properties() {
   std::string attr;
   std::vector<std::string> names;
   bool given = false;
-  if (!read_database_device(frame, device) || !frame.read_string(2, attr) || !read_names(frame, 3, names, &given))
+  if (!read_database_device(frame, device) || !read_name(frame, 2, "attribute name", attr) ||
+      !read_names(frame, 3, names, &given))
     return kError;
   std::vector<Property> props;
   if ((!given || !names.empty()) &&
@@ -491,8 +499,9 @@ int Velmora::put_attribute_properties() {
   std::string device;
   std::string attr;
   std::vector<Property> props;
-  if (!read_database_device(frame, device) || !check_name(frame, "device", device) || !frame.read_string(2, attr) ||
-      !check_name(frame, "attribute", attr) || !read_properties(frame, 3, Kind{"attribute", false}, props))
+  if (!read_database_device(frame, device) || !check_name(frame, "device", device) ||
+      !read_name(frame, 2, "attribute name", attr) || !check_name(frame, "attribute", attr) ||
+      !read_properties(frame, 3, Kind{"attribute", false}, props))
     return kError;
   return put_keeping(frame, attribute_store(frame, device, attr), props);
 }
@@ -502,7 +511,9 @@ int Velmora::del_attribute_properties() {
   std::string device;
   std::string attr;
   std::vector<std::string> names;
-  if (!read_database_device(frame, device) || !frame.read_string(2, attr) || !read_names(frame, 3, names)) return kError;
+  if (!read_database_device(frame, device) || !read_name(frame, 2, "attribute name", attr) ||
+      !read_names(frame, 3, names))
+    return kError;
   if (names.empty()) return kNoError;
   return ask(frame, "delete_device_attribute_property", "attribute " + attr + " of " + device, [&](Tango::Database& db) {
            Tango::DbData data(1, Tango::DbDatum(attr));

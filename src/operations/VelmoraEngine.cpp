@@ -297,6 +297,15 @@ bool read_name_list(HandlerFrame& frame, int pos, std::vector<std::string>& name
   return frame.read_string(pos, names[0]);
 }
 
+// The devices of a call on many at position 1: a 1-by-n cell of names and patterns, the call refused
+// as a whole for one that holds what no Tango name holds, before any device is asked.
+bool read_device_list(HandlerFrame& frame, std::vector<std::string>& devices) {
+  const mxArray* list = frame.read_row(1, mxCELL_CLASS, "invalid device list specified (wrong type or dims)");
+  return list != nullptr && frame.read_texts(list, InputTexts::Cells::kNames, devices, [&](const std::string& d) {
+           return frame.tango_name(d, DatabaseClient::is_pattern(d) ? "pattern" : "device name");
+         });
+}
+
 const char* const lk_done_fields[] = {"device", "name", "error"};
 const char* const lk_run_fields[] = {"device", "name", "value", "error"};
 
@@ -318,8 +327,8 @@ int Velmora::read_devices() {
   std::vector<std::string> names;
   bool listed = false;
   Times times = Times::kDateNumber;
-  if (!read_names(frame, 1, "invalid device list specified (wrong type or dims)", devices) ||
-      !read_name_list(frame, 2, names, listed) || !read_times(frame, 3, times))
+  if (!read_device_list(frame, devices) || !read_name_list(frame, 2, names, listed) ||
+      !read_times(frame, 3, times))
     return kError;
   if (!expand_patterns(frame, devices)) return kError;
   const size_t m = names.size();
@@ -379,9 +388,8 @@ int Velmora::write_devices() {
   std::vector<std::string> devices;
   std::string attribute;
   const mxArray* given = nullptr;
-  if (!read_names(frame, 1, "invalid device list specified (wrong type or dims)", devices) ||
-      !frame.read_string(2, attribute) || (given = frame.read_array(3, -1, -1, -1)) == nullptr ||
-      !expand_patterns(frame, devices))
+  if (!read_device_list(frame, devices) || !frame.read_string(2, attribute) ||
+      (given = frame.read_array(3, -1, -1, -1)) == nullptr || !expand_patterns(frame, devices))
     return kError;
   // One value for every device, or a cell of one value per device (reached, patterns expanded).
   const bool each = mxIsCell(given) && mxGetNumberOfElements(given) == devices.size() && !devices.empty();
@@ -440,8 +448,7 @@ int Velmora::command_devices() {
   HandlerFrame frame("command_inout");
   std::vector<std::string> devices;
   std::string command;
-  if (!read_names(frame, 1, "invalid device list specified (wrong type or dims)", devices) ||
-      !frame.read_string(2, command) || !expand_patterns(frame, devices))
+  if (!read_device_list(frame, devices) || !frame.read_string(2, command) || !expand_patterns(frame, devices))
     return kError;
   const bool given = MexArgs::current().nrhs() > 3;
   const mxArray* arg = given ? MexArgs::current().prhs()[3] : nullptr;

@@ -1,6 +1,7 @@
 // Device properties, the named lists of texts the Tango database keeps for a device: read (tags 40,
 // 37), write (41, 38) and delete (42, 39) one or several. Values are texts both ways; nothing is sent
-// until every name and value given has been read.
+// until every name and value given has been read, and each name checked as one the database can be
+// sent (TangoName.h).
 #include <vector>
 
 #include "operations/HandlerFrame.h"
@@ -13,10 +14,11 @@ using Cells = InputTexts::Cells;
 const char* const kName = "invalid property name specified (wrong type or dims)";
 const char* const kList = "invalid property list specified (wrong type or dims)";
 const char* const kValues = "invalid property value(s) specified (wrong type or dims)";
+const char* const kWhat = "property name";
 
 // The property name at position 2, refused as a property name.
 bool read_name(HandlerFrame& frame, std::string& name) {
-  if (frame.read_string(2, name)) return true;
+  if (frame.read_string(2, name)) return frame.tango_name(name, kWhat);
   frame.push("invalid argin specified", kName);
   return false;
 }
@@ -36,7 +38,7 @@ int give_properties(HandlerFrame& frame, DeviceDesc* desc, std::vector<std::stri
 // Element i of a property struct array as a datum.
 bool read_datum(HandlerFrame& frame, const mxArray* list, size_t i, Tango::DbData& data) {
   std::string name;
-  if (!frame.read_text_field(list, i, "name", name)) return false;
+  if (!frame.read_text_field(list, i, "name", name) || !frame.tango_name(name, kWhat)) return false;
   Tango::DbDatum datum(name);
   const mxArray* values = mxGetField(list, static_cast<mwIndex>(i), "value");
   if (values == nullptr) return frame.refuse("invalid argin specified", "struct should contain a field named 'value'");
@@ -57,7 +59,7 @@ int Velmora::get_property() {
   DeviceDesc* desc = frame.open_after(read_row(frame, 2, mxCHAR_CLASS, kName, name));
   if (desc == nullptr) return kError;
   std::vector<std::string> names(1);
-  if (!frame.read_text(name, "char array", names[0])) return kError;
+  if (!frame.read_text(name, "char array", names[0]) || !frame.tango_name(names[0], kWhat)) return kError;
   return give_properties(frame, desc, names);
 }
 
@@ -67,7 +69,7 @@ int Velmora::get_properties() {
   DeviceDesc* desc = frame.open_after(read_row(frame, 2, mxCELL_CLASS, kList, list));
   if (desc == nullptr) return kError;
   std::vector<std::string> names;
-  if (!frame.read_texts(list, Cells::kNames, names)) return kError;
+  if (!frame.read_tango_names(list, kWhat, names)) return kError;
   return give_properties(frame, desc, names);
 }
 
@@ -111,6 +113,6 @@ int Velmora::del_properties() {
   DeviceDesc* desc = frame.open_after(read_row(frame, 2, mxCELL_CLASS, kList, list));
   if (desc == nullptr) return kError;
   std::vector<std::string> names;
-  if (!frame.read_texts(list, Cells::kNames, names)) return kError;
+  if (!frame.read_tango_names(list, kWhat, names)) return kError;
   return frame.call_as("delete_property", [&] { desc->proxy()->delete_property(names); }) ? kNoError : kError;
 }

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "call/HostUnwind.h"
+#include "registry/TangoName.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ bool same_letter(char a, char b) {
 }
 
 void check_pattern(const std::string& pattern, const char* origin) {
+  TangoName::require(pattern, "pattern", origin);
   if (pattern.find("://") != std::string::npos || pattern.find('#') != std::string::npos)
     Tango::Except::throw_exception("invalid argin specified",
                                    "a pattern names devices of the database TANGO_HOST names, as domain/family/member "

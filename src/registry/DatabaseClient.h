@@ -26,7 +26,8 @@ class DatabaseClient {
 
   // The devices exported now (running) whose names match `pattern`, in the database's order. A
   // pattern holding a host ("tango://...") or '#' is refused (DevFailed, "invalid argin
-  // specified"): the devices listed are those of this client's database, named there.
+  // specified"): the devices listed are those of this client's database, named there; so is one
+  // holding what no Tango name holds (TangoName.h, "invalid argument specified").
   static std::vector<std::string> exported(const std::string& pattern);
   // Every device the database defines whose name matches `pattern`, exported or not.
   static std::vector<std::string> defined(const std::string& pattern);

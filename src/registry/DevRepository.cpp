@@ -7,6 +7,7 @@
 #include "call/HostUnwind.h"
 #include "call/MexUtils.h"
 #include "call/Refusal.h"
+#include "registry/TangoName.h"
 
 // ---- DeviceDesc ------------------------------------------------------------------------------------
 
@@ -147,6 +148,10 @@ DeviceDesc* DevRepository::device_desc(const std::string& name) {
 DeviceDesc* DevRepository::device_desc(const std::string& name, Refusal& why) {
   const DeviceMap::const_iterator found = devices_.find(name);
   if (found != devices_.end() && found->second) return found->second.get();
+  // The library asks the database to import the device (or to resolve the alias) by this name
+  // before it makes the proxy, whichever call opens it: only names checked here are ever kept.
+  why = TangoName::check(name, "device name", kOrigin);
+  if (why) return nullptr;
 
   std::unique_ptr<DeviceDesc> desc(new (std::nothrow) DeviceDesc(name));
   if (!desc) {

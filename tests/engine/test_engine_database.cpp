@@ -186,6 +186,7 @@ TEST_F(EngineDatabase, PatternsOfDevicesExpandInPlace) {
   EXPECT_EQ(DatabaseClient::expand({"a/b/c", "SYS/*", "no/such/*", tt_db()}), want)
       << "plain names kept, patterns replaced by the exported devices they match, none for one that matches none";
   EXPECT_THROW(DatabaseClient::expand({"tango://127.0.0.1:1/sys/*"}), Tango::DevFailed);
+  EXPECT_THROW(DatabaseClient::expand({"sys/*';"}), Tango::DevFailed) << "a pattern no Tango name could be";
 }
 
 }  // namespace
