@@ -138,11 +138,7 @@ function test_arguments()
     'velmora_write_pipe',                  {fix, 'blob_rw', blob, 'mine'},                     {'name', 'name', 'pipe', 'name'},          0,       []
   };
 
-  files = dir(fullfile(mdir, 'velmora_*.m'));
-  functions = sort(arrayfun(@(f) f.name(1:end - 2), files, 'UniformOutput', false));
-  missing = setdiff(functions, rows(:, 1));
-  check(sprintf('every function has a row (missing: %s)', strjoin(missing', ', ')), isempty(missing));
-  check_equal('and every row a function', setdiff(rows(:, 1), functions), cell(0, 1));
+  check_every_function(mdir, rows(:, 1));
 
   % The fewest and most inputs of each function, from its rows (which include its shortest and
   % longest forms).
@@ -253,15 +249,8 @@ function text = describe(x)
 end
 
 function undo(tt, db, cls, names, database_timeout)
-  for s = velmora_subscriptions()
-    velmora_unsubscribe(s.id);
-  end
+  undo_scratch(db, cls, names);
   velmora_set_timeout(tt, 3000);
   velmora_set_source(tt, 'device');
   velmora_set_database_timeout(database_timeout);
-  velmora_stop_poll_attribute(db, 'double_scalar');
-  velmora_stop_poll_command(db, 'Status');
-  velmora_delete_properties(db, names);
-  velmora_delete_class_properties(cls, names);
-  velmora_delete_attribute_properties(db, 'double_scalar', names);
 end
