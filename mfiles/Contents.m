@@ -6,6 +6,9 @@
 % Every function names a device (as Tango does: sys/tg_test/1, or tango://host:port/...#dbase=no)
 % and raises an error with the identifier velmora:<reason> when the call fails (velmora:invalid_argument
 % for inputs it does not take, velmora:invalid_value for a value its type cannot hold);
+% each input has one meaning: lists are rows, columns or empty (never a matrix), counts, periods,
+% time-outs, queues and subscriptions whole numbers (never text, a logical, complex or a fraction),
+% and a call is refused before it acts when it has an input too many or few, or an output too many;
 % velmora_last_error gives the whole error stack. Values cross in the classes of their Tango types
 % (int16 for DevShort, logical for DevBoolean...), and doubles are taken where the type holds them.
 % Texts are char rows or MATLAB strings wherever a text goes (a string array where a list goes).

@@ -1,4 +1,4 @@
-function name = velmora_admin_name(device, varargin)
+function [name, varargout] = velmora_admin_name(device, varargin)
   %VELMORA_ADMIN_NAME  Name of the administration device of a Tango device.
   %   NAME = VELMORA_ADMIN_NAME(DEV) gives the name of the administration device of the server of
   %   device DEV.
@@ -9,8 +9,9 @@ function name = velmora_admin_name(device, varargin)
   %     disp(velmora_admin_name('sys/tg_test/1'))
   %
   %   See also VELMORA_INFO, VELMORA_LAST_ERROR.
-  if nargin ~= 1 || ~ischar(device) || ~isrow(device)
+  if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)
     check_count(nargin, 1, 1);
+    check_outputs(nargout, 1);
     device = name_arg(device, 'the device name');
   end
   try

@@ -1,4 +1,4 @@
-function config = velmora_attribute_config(device, attributes, varargin)
+function [config, varargout] = velmora_attribute_config(device, attributes, varargin)
   %VELMORA_ATTRIBUTE_CONFIG  Configuration of attributes of a Tango device.
   %   CONFIG = VELMORA_ATTRIBUTE_CONFIG(DEV, ATTR) or (DEV, {A1, A2, ...}) gives the configuration of
   %   the attributes named: a 1-by-n struct with the 22 fields name, writable, writable_str,
@@ -13,8 +13,9 @@ function config = velmora_attribute_config(device, attributes, varargin)
   %     c = velmora_attribute_config('sys/tg_test/1', 'double_scalar'); disp(c.format)
   %
   %   See also VELMORA_SET_ATTRIBUTE_CONFIG, VELMORA_ATTRIBUTES, VELMORA_LAST_ERROR.
-  if nargin ~= 2 || ~ischar(device) || ~isrow(device)
+  if nargin ~= 2 || nargout > 1 || ~ischar(device) || ~isrow(device)
     check_count(nargin, 2, 2);
+    check_outputs(nargout, 1);
     device = name_arg(device, 'the device name');
   end
   try

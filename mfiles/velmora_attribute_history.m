@@ -1,4 +1,4 @@
-function history = velmora_attribute_history(device, attribute, depth, varargin)
+function [history, varargout] = velmora_attribute_history(device, attribute, depth, varargin)
   %VELMORA_ATTRIBUTE_HISTORY  Polled history of an attribute of a Tango device.
   %   HISTORY = VELMORA_ATTRIBUTE_HISTORY(DEV, ATTR, DEPTH) gives the last DEPTH readings the device
   %   polled of attribute ATTR, oldest first: a 1-by-n struct with the fields time (a date number,
@@ -20,10 +20,11 @@ function history = velmora_attribute_history(device, attribute, depth, varargin)
   %
   %   See also VELMORA_POLL_ATTRIBUTE, VELMORA_COMMAND_HISTORY, VELMORA_READ, VELMORA_LAST_ERROR.
   check_count(nargin, 3, 4);
+  if nargout > 1, check_outputs(nargout, 1); end
   [option, as_datetime] = times_option(varargin{:});
   try
     history = velmora_engine(int16(209), name_arg(device, 'the device name'), name_arg(attribute, 'the attribute name'), ...
-                             number_arg(depth, 'the depth'), option{:});
+                             number_arg(depth, 'the depth', 0), option{:});
   catch err
     raise(err);
   end

@@ -1,4 +1,4 @@
-function ms = velmora_attribute_poll_period(device, attribute, varargin)
+function [ms, varargout] = velmora_attribute_poll_period(device, attribute, varargin)
   %VELMORA_ATTRIBUTE_POLL_PERIOD  Polling period of an attribute of a Tango device.
   %   MS = VELMORA_ATTRIBUTE_POLL_PERIOD(DEV, NAME) gives the period at which attribute NAME is polled, in
   %   milliseconds (0 when it is not polled).
@@ -9,8 +9,9 @@ function ms = velmora_attribute_poll_period(device, attribute, varargin)
   %     ms = velmora_attribute_poll_period('sys/tg_test/1', 'double_scalar')
   %
   %   See also VELMORA_POLL_ATTRIBUTE, VELMORA_IS_ATTRIBUTE_POLLED, VELMORA_LAST_ERROR.
-  if nargin ~= 2 || ~ischar(device) || ~isrow(device) || ~ischar(attribute) || ~isrow(attribute)
+  if nargin ~= 2 || nargout > 1 || ~ischar(device) || ~isrow(device) || ~ischar(attribute) || ~isrow(attribute)
     check_count(nargin, 2, 2);
+    check_outputs(nargout, 1);
     device = name_arg(device, 'the device name');
     attribute = name_arg(attribute, 'the attribute name');
   end

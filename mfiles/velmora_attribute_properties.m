@@ -1,4 +1,4 @@
-function props = velmora_attribute_properties(device, attribute, names, varargin)
+function [props, varargout] = velmora_attribute_properties(device, attribute, names, varargin)
   %VELMORA_ATTRIBUTE_PROPERTIES  Properties of an attribute of a Tango device.
   %   PROPS = VELMORA_ATTRIBUTE_PROPERTIES(DEV, ATTR) gives every property the Tango database has for
   %   attribute ATTR of device DEV (its configuration as set, a memorized value...),
@@ -14,6 +14,7 @@ function props = velmora_attribute_properties(device, attribute, names, varargin
   %
   %   See also VELMORA_ATTRIBUTE_PROPERTY, VELMORA_PUT_ATTRIBUTE_PROPERTIES, VELMORA_ATTRIBUTE_CONFIG.
   check_count(nargin, 2, 3);
+  if nargout > 1, check_outputs(nargout, 1); end
   args = {name_arg(device, 'the device name'), name_arg(attribute, 'the attribute name')};
   if nargin > 2, args{3} = property_names(names); end
   try

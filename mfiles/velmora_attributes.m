@@ -1,4 +1,4 @@
-function names = velmora_attributes(device, varargin)
+function [names, varargout] = velmora_attributes(device, varargin)
   %VELMORA_ATTRIBUTES  Attribute names of a Tango device.
   %   NAMES = VELMORA_ATTRIBUTES(DEV) gives the names of the attributes of device DEV as a 1-by-n
   %   cell of char rows, as the device answers now.
@@ -9,8 +9,9 @@ function names = velmora_attributes(device, varargin)
   %     names = velmora_attributes('sys/tg_test/1')
   %
   %   See also VELMORA_READ, VELMORA_ATTRIBUTE_CONFIG, VELMORA_LAST_ERROR.
-  if nargin ~= 1 || ~ischar(device) || ~isrow(device)
+  if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)
     check_count(nargin, 1, 1);
+    check_outputs(nargout, 1);
     device = name_arg(device, 'the device name');
   end
   try

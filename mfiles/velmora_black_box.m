@@ -1,4 +1,4 @@
-function entries = velmora_black_box(device, n, varargin)
+function [entries, varargout] = velmora_black_box(device, n, varargin)
   %VELMORA_BLACK_BOX  Last requests a Tango device served.
   %   ENTRIES = VELMORA_BLACK_BOX(DEV, N) gives the last N requests device DEV served, newest first,
   %   as a 1-by-k cell of char rows (N a real whole number; the device refuses 0 or less).
@@ -10,8 +10,9 @@ function entries = velmora_black_box(device, n, varargin)
   %
   %   See also VELMORA_INFO, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);
+  if nargout > 1, check_outputs(nargout, 1); end
   try
-    entries = velmora_engine(int16(117), name_arg(device, 'the device name'), number_arg(n, 'the count'));
+    entries = velmora_engine(int16(117), name_arg(device, 'the device name'), number_arg(n, 'the count', 0));
   catch err
     raise(err);
   end

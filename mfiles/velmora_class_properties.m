@@ -1,4 +1,4 @@
-function props = velmora_class_properties(class_name, names, varargin)
+function [props, varargout] = velmora_class_properties(class_name, names, varargin)
   %VELMORA_CLASS_PROPERTIES  Properties of a Tango class.
   %   PROPS = VELMORA_CLASS_PROPERTIES(CLASS) gives every property the Tango database has for the
   %   class CLASS, PROPS = VELMORA_CLASS_PROPERTIES(CLASS, {N1, N2, ...}) those named, in the order
@@ -13,6 +13,7 @@ function props = velmora_class_properties(class_name, names, varargin)
   %
   %   See also VELMORA_CLASS_PROPERTY, VELMORA_PUT_CLASS_PROPERTIES, VELMORA_DELETE_CLASS_PROPERTIES.
   check_count(nargin, 1, 2);
+  if nargout > 1, check_outputs(nargout, 1); end
   args = {name_arg(class_name, 'the class name')};
   if nargin > 1, args{2} = property_names(names); end
   try

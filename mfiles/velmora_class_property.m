@@ -1,4 +1,4 @@
-function values = velmora_class_property(class_name, name, varargin)
+function [values, varargout] = velmora_class_property(class_name, name, varargin)
   %VELMORA_CLASS_PROPERTY  Values of one property of a Tango class.
   %   VALUES = VELMORA_CLASS_PROPERTY(CLASS, NAME) gives the values of property NAME of the class
   %   CLASS as a 1-by-k cell of texts (1-by-0 when it has none or does not exist).
@@ -10,6 +10,7 @@ function values = velmora_class_property(class_name, name, varargin)
   %
   %   See also VELMORA_CLASS_PROPERTIES, VELMORA_PUT_CLASS_PROPERTY.
   check_count(nargin, 2, 2);
+  if nargout > 1, check_outputs(nargout, 1); end
   class_name = name_arg(class_name, 'the class name');
   try
     p = velmora_engine(int16(235), class_name, {property_name(name)});

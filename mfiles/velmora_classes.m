@@ -1,4 +1,4 @@
-function names = velmora_classes(pattern, varargin)
+function [names, varargout] = velmora_classes(pattern, varargin)
   %VELMORA_CLASSES  Tango classes the Tango database lists.
   %   NAMES = VELMORA_CLASSES(PATTERN) gives the classes of the devices the database defines whose
   %   names match PATTERN (* for any characters, letters in any case), a 1-by-n cell in the
@@ -11,6 +11,7 @@ function names = velmora_classes(pattern, varargin)
   %
   %   See also VELMORA_DEVICES, VELMORA_SERVERS, VELMORA_CLASS_PROPERTIES.
   if nargin > 1, check_count(nargin, 0, 1); end
+  if nargout > 1, check_outputs(nargout, 1); end
   if nargin < 1, pattern = '*'; end
   try
     names = velmora_engine(int16(233), name_arg(pattern, 'the pattern'));

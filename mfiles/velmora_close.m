@@ -1,4 +1,4 @@
-function velmora_close(device, varargin)
+function varargout = velmora_close(device, varargin)
   %VELMORA_CLOSE  Close a Tango device.
   %   VELMORA_CLOSE(DEV) forgets device DEV: its proxy, lists and settings (time-out, source) go. The
   %   next use opens it again. Closing a device that is not open does nothing. VELMORA_CLOSE('*')
@@ -10,8 +10,9 @@ function velmora_close(device, varargin)
   %     velmora_close('sys/tg_test/1')
   %
   %   See also VELMORA_OPEN, VELMORA_LAST_ERROR.
-  if nargin ~= 1 || ~ischar(device) || ~isrow(device)
+  if nargin ~= 1 || nargout > 0 || ~ischar(device) || ~isrow(device)
     check_count(nargin, 1, 1);
+    check_outputs(nargout, 0);
     device = name_arg(device, 'the device name');
   end
   try

@@ -1,4 +1,4 @@
-function out = velmora_command(device, command, varargin)
+function [out, varargout] = velmora_command(device, command, varargin)
   %VELMORA_COMMAND  Run a command of a Tango device.
   %   OUT = VELMORA_COMMAND(DEV, CMD) runs command CMD of device DEV, which takes no argument, and
   %   gives its result ([] for a command that returns nothing).
@@ -27,7 +27,7 @@ function out = velmora_command(device, command, varargin)
   %     state = velmora_command('sys/tg_test/1', 'State')
   %
   %   See also VELMORA_COMMANDS, VELMORA_COMMAND_INFO, VELMORA_LAST_ERROR.
-  if nargin > 1
+  if nargin > 1 && nargout < 2
     % The common forms in one engine call, which takes them or says the arguments are of another form.
     try
       out = velmora_engine(int16(255), device, command, varargin{:});
@@ -37,6 +37,7 @@ function out = velmora_command(device, command, varargin)
     end
   end
   check_count(nargin, 2, 3);
+  check_outputs(nargout, 1);
   if ~ischar(device), device = plain(device); end
   % A name with '*' is a pattern: the devices exported now that match it.
   if ischar(device) && any(device(:) == '*'), device = {device}; end

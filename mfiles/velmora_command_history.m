@@ -1,4 +1,4 @@
-function history = velmora_command_history(device, command, depth, varargin)
+function [history, varargout] = velmora_command_history(device, command, depth, varargin)
   %VELMORA_COMMAND_HISTORY  Polled history of a command of a Tango device.
   %   HISTORY = VELMORA_COMMAND_HISTORY(DEV, CMD, DEPTH) gives the last DEPTH results the device
   %   polled of command CMD, oldest first: a 1-by-n struct with the fields time (a date number, UTC),
@@ -19,10 +19,11 @@ function history = velmora_command_history(device, command, depth, varargin)
   %
   %   See also VELMORA_POLL_COMMAND, VELMORA_ATTRIBUTE_HISTORY, VELMORA_LAST_ERROR.
   check_count(nargin, 3, 4);
+  if nargout > 1, check_outputs(nargout, 1); end
   [option, as_datetime] = times_option(varargin{:});
   try
     history = velmora_engine(int16(210), name_arg(device, 'the device name'), name_arg(command, 'the command name'), ...
-                             number_arg(depth, 'the depth'), option{:});
+                             number_arg(depth, 'the depth', 0), option{:});
   catch err
     raise(err);
   end

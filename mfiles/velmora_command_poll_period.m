@@ -1,4 +1,4 @@
-function ms = velmora_command_poll_period(device, command, varargin)
+function [ms, varargout] = velmora_command_poll_period(device, command, varargin)
   %VELMORA_COMMAND_POLL_PERIOD  Polling period of a command of a Tango device.
   %   MS = VELMORA_COMMAND_POLL_PERIOD(DEV, NAME) gives the period at which command NAME is polled, in
   %   milliseconds (0 when it is not polled).
@@ -9,8 +9,9 @@ function ms = velmora_command_poll_period(device, command, varargin)
   %     ms = velmora_command_poll_period('sys/tg_test/1', 'Status')
   %
   %   See also VELMORA_POLL_COMMAND, VELMORA_IS_COMMAND_POLLED, VELMORA_LAST_ERROR.
-  if nargin ~= 2 || ~ischar(device) || ~isrow(device) || ~ischar(command) || ~isrow(command)
+  if nargin ~= 2 || nargout > 1 || ~ischar(device) || ~isrow(device) || ~ischar(command) || ~isrow(command)
     check_count(nargin, 2, 2);
+    check_outputs(nargout, 1);
     device = name_arg(device, 'the device name');
     command = name_arg(command, 'the command name');
   end

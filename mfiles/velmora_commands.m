@@ -1,4 +1,4 @@
-function list = velmora_commands(device, varargin)
+function [list, varargout] = velmora_commands(device, varargin)
   %VELMORA_COMMANDS  Commands of a Tango device.
   %   LIST = VELMORA_COMMANDS(DEV) describes every command of device DEV: a 1-by-n struct with the
   %   fields cmd_name, cmd_tag, in_type, in_type_desc, out_type, out_type_desc, disp_level and
@@ -11,8 +11,9 @@ function list = velmora_commands(device, varargin)
   %     list = velmora_commands('sys/tg_test/1'); disp({list.cmd_name})
   %
   %   See also VELMORA_COMMAND_INFO, VELMORA_COMMAND, VELMORA_LAST_ERROR.
-  if nargin ~= 1 || ~ischar(device) || ~isrow(device)
+  if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)
     check_count(nargin, 1, 1);
+    check_outputs(nargout, 1);
     device = name_arg(device, 'the device name');
   end
   try

@@ -1,4 +1,4 @@
-function ms = velmora_database_timeout(varargin)
+function [ms, varargout] = velmora_database_timeout(varargin)
   %VELMORA_DATABASE_TIMEOUT  Time-out of the calls to the Tango database.
   %   MS = VELMORA_DATABASE_TIMEOUT() gives the time-out of the functions' own calls to the Tango
   %   database in milliseconds (the Tango library's 3000 until VELMORA_SET_DATABASE_TIMEOUT sets
@@ -11,6 +11,7 @@ function ms = velmora_database_timeout(varargin)
   %
   %   See also VELMORA_SET_DATABASE_TIMEOUT, VELMORA_TIMEOUT.
   if nargin > 0, check_count(nargin, 0, 0); end
+  if nargout > 1, check_outputs(nargout, 1); end
   try
     ms = velmora_engine(int16(243));
   catch err

@@ -1,4 +1,4 @@
-function image = velmora_decode_image(value, varargin)
+function [image, varargout] = velmora_decode_image(value, varargin)
   %VELMORA_DECODE_IMAGE  The image an encoded value holds.
   %   IMAGE = VELMORA_DECODE_IMAGE(E) decodes E, a DevEncoded value as VELMORA_READ gives it (a struct
   %   with format and data), with the Tango library's own decoder (EncodedAttribute): GRAY8 and
@@ -11,6 +11,7 @@ function image = velmora_decode_image(value, varargin)
   %
   %   See also VELMORA_READ.
   if nargin ~= 1, check_count(nargin, 1, 1); end
+  if nargout > 1, check_outputs(nargout, 1); end
   if ~isstruct(value) || ~isscalar(value) || ~isfield(value, 'format') || ~isfield(value, 'data')
     refuse('invalid_argument', 'the encoded value must be a struct with the fields format and data, not %s', what_is(value));
   end

@@ -1,4 +1,4 @@
-function velmora_delete_attribute_properties(device, attribute, names, varargin)
+function varargout = velmora_delete_attribute_properties(device, attribute, names, varargin)
   %VELMORA_DELETE_ATTRIBUTE_PROPERTIES  Delete properties of an attribute of a Tango device.
   %   VELMORA_DELETE_ATTRIBUTE_PROPERTIES(DEV, ATTR, {N1, N2, ...}) deletes the properties named of
   %   attribute ATTR of device DEV (one that does not exist is no error).
@@ -10,6 +10,7 @@ function velmora_delete_attribute_properties(device, attribute, names, varargin)
   %
   %   See also VELMORA_DELETE_ATTRIBUTE_PROPERTY, VELMORA_PUT_ATTRIBUTE_PROPERTIES.
   check_count(nargin, 3, 3);
+  if nargout > 0, check_outputs(nargout, 0); end
   device = name_arg(device, 'the device name');
   attribute = name_arg(attribute, 'the attribute name');
   try

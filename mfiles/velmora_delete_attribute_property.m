@@ -1,4 +1,4 @@
-function velmora_delete_attribute_property(device, attribute, name, varargin)
+function varargout = velmora_delete_attribute_property(device, attribute, name, varargin)
   %VELMORA_DELETE_ATTRIBUTE_PROPERTY  Delete one property of an attribute of a Tango device.
   %   VELMORA_DELETE_ATTRIBUTE_PROPERTY(DEV, ATTR, NAME) deletes property NAME of attribute ATTR of
   %   device DEV (one that does not exist is no error).
@@ -10,6 +10,7 @@ function velmora_delete_attribute_property(device, attribute, name, varargin)
   %
   %   See also VELMORA_DELETE_ATTRIBUTE_PROPERTIES, VELMORA_PUT_ATTRIBUTE_PROPERTY.
   check_count(nargin, 3, 3);
+  if nargout > 0, check_outputs(nargout, 0); end
   device = name_arg(device, 'the device name');
   attribute = name_arg(attribute, 'the attribute name');
   try

@@ -1,4 +1,4 @@
-function velmora_delete_class_properties(class_name, names, varargin)
+function varargout = velmora_delete_class_properties(class_name, names, varargin)
   %VELMORA_DELETE_CLASS_PROPERTIES  Delete properties of a Tango class.
   %   VELMORA_DELETE_CLASS_PROPERTIES(CLASS, {N1, N2, ...}) deletes the properties named of the class
   %   CLASS (one that does not exist is no error). The database takes * in a name as a wildcard: it
@@ -11,6 +11,7 @@ function velmora_delete_class_properties(class_name, names, varargin)
   %
   %   See also VELMORA_DELETE_CLASS_PROPERTY, VELMORA_PUT_CLASS_PROPERTIES.
   check_count(nargin, 2, 2);
+  if nargout > 0, check_outputs(nargout, 0); end
   class_name = name_arg(class_name, 'the class name');
   try
     velmora_engine(int16(237), class_name, property_names(names));

@@ -1,4 +1,4 @@
-function velmora_delete_properties(device, names, varargin)
+function varargout = velmora_delete_properties(device, names, varargin)
   %VELMORA_DELETE_PROPERTIES  Delete properties of a Tango device.
   %   VELMORA_DELETE_PROPERTIES(DEV, {N1, N2, ...}) deletes the properties named (one that does not
   %   exist is no error; one name may be given as a char row).
@@ -11,6 +11,7 @@ function velmora_delete_properties(device, names, varargin)
   %
   %   See also VELMORA_DELETE_PROPERTY, VELMORA_PUT_PROPERTIES, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);
+  if nargout > 0, check_outputs(nargout, 0); end
   try
     velmora_engine(int16(139), name_arg(device, 'the device name'), property_names(names));
   catch err

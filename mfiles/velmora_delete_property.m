@@ -1,4 +1,4 @@
-function velmora_delete_property(device, name, varargin)
+function varargout = velmora_delete_property(device, name, varargin)
   %VELMORA_DELETE_PROPERTY  Delete one property of a Tango device.
   %   VELMORA_DELETE_PROPERTY(DEV, NAME) deletes property NAME (one that does not exist is no error).
   %
@@ -10,6 +10,7 @@ function velmora_delete_property(device, name, varargin)
   %
   %   See also VELMORA_DELETE_PROPERTIES, VELMORA_PUT_PROPERTY, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);
+  if nargout > 0, check_outputs(nargout, 0); end
   try
     velmora_engine(int16(142), name_arg(device, 'the device name'), property_name(name));
   catch err

@@ -1,4 +1,4 @@
-function text = velmora_description(device, varargin)
+function [text, varargout] = velmora_description(device, varargin)
   %VELMORA_DESCRIPTION  Description of a Tango device.
   %   TEXT = VELMORA_DESCRIPTION(DEV) gives the description of device DEV as a char row.
   %
@@ -8,8 +8,9 @@ function text = velmora_description(device, varargin)
   %     disp(velmora_description('sys/tg_test/1'))
   %
   %   See also VELMORA_INFO, VELMORA_STATUS, VELMORA_LAST_ERROR.
-  if nargin ~= 1 || ~ischar(device) || ~isrow(device)
+  if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)
     check_count(nargin, 1, 1);
+    check_outputs(nargout, 1);
     device = name_arg(device, 'the device name');
   end
   try

@@ -1,4 +1,4 @@
-function names = velmora_devices(varargin)
+function [names, varargout] = velmora_devices(varargin)
   %VELMORA_DEVICES  Devices the Tango database lists.
   %   NAMES = VELMORA_DEVICES(PATTERN) gives the devices exported now (running) whose names match
   %   PATTERN, a 1-by-n cell of names in the database's order: * stands for any characters (slashes
@@ -22,6 +22,7 @@ function names = velmora_devices(varargin)
   %
   %   See also VELMORA_CLASSES, VELMORA_SERVERS, VELMORA_READ.
   check_count(nargin, 0, 3);
+  if nargout > 1, check_outputs(nargout, 1); end
   args = plain(varargin);
   if isempty(args), args = {'*'}; end
   tag = 230;

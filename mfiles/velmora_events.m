@@ -1,4 +1,4 @@
-function [events, lost] = velmora_events(id, varargin)
+function [events, lost, varargout] = velmora_events(id, varargin)
   %VELMORA_EVENTS  Events of a subscription that have arrived.
   %   EV = VELMORA_EVENTS(ID) takes every event that has arrived for subscription ID since it was
   %   made or last taken, oldest first, without waiting: a 1-by-n struct with the fields device,
@@ -19,19 +19,21 @@ function [events, lost] = velmora_events(id, varargin)
   %     plot([ev.time], [ev.value], '.');
   %
   %   See also VELMORA_SUBSCRIBE, VELMORA_WAIT.
-  if nargin == 1 && isnumeric(id)
-    % Taking what arrived is what a loop does over and over: the engine checks the number itself.
+  if nargin == 1 && nargout < 3
+    % Taking what arrived is what a loop does over and over: the engine checks the number itself
+    % (a double), and what it refuses is refused below by name, or taken there as a double.
     try
-      [events, lost] = velmora_engine(int16(212), double(id));
+      [events, lost] = velmora_engine(int16(212), id);
+      return;
     catch err
-      raise(err);
+      if ~strcmp(err.identifier, 'velmora:invalid_argument'), raise(err); end
     end
-    return;
   end
   check_count(nargin, 1, 2);
+  check_outputs(nargout, 2);
   [option, as_datetime] = times_option(varargin{:});
   try
-    [events, lost] = velmora_engine(int16(212), number_arg(id, 'the subscription'), option{:});
+    [events, lost] = velmora_engine(int16(212), number_arg(id, 'the subscription', 1), option{:});
   catch err
     raise(err);
   end

@@ -1,4 +1,4 @@
-function version = velmora_idl_version(device, varargin)
+function [version, varargout] = velmora_idl_version(device, varargin)
   %VELMORA_IDL_VERSION  IDL version of the interface of a Tango device.
   %   VERSION = VELMORA_IDL_VERSION(DEV) gives the version of the CORBA interface the device speaks.
   %
@@ -8,8 +8,9 @@ function version = velmora_idl_version(device, varargin)
   %     v = velmora_idl_version('sys/tg_test/1')
   %
   %   See also VELMORA_INFO, VELMORA_LAST_ERROR.
-  if nargin ~= 1 || ~ischar(device) || ~isrow(device)
+  if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)
     check_count(nargin, 1, 1);
+    check_outputs(nargout, 1);
     device = name_arg(device, 'the device name');
   end
   try

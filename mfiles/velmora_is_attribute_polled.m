@@ -1,4 +1,4 @@
-function polled = velmora_is_attribute_polled(device, attribute, varargin)
+function [polled, varargout] = velmora_is_attribute_polled(device, attribute, varargin)
   %VELMORA_IS_ATTRIBUTE_POLLED  Whether an attribute of a Tango device is polled.
   %   POLLED = VELMORA_IS_ATTRIBUTE_POLLED(DEV, NAME) is true when the device polls attribute NAME (false for a
   %   name it does not have).
@@ -9,8 +9,9 @@ function polled = velmora_is_attribute_polled(device, attribute, varargin)
   %     p = velmora_is_attribute_polled('sys/tg_test/1', 'double_scalar')
   %
   %   See also VELMORA_POLL_ATTRIBUTE, VELMORA_ATTRIBUTE_POLL_PERIOD, VELMORA_LAST_ERROR.
-  if nargin ~= 2 || ~ischar(device) || ~isrow(device) || ~ischar(attribute) || ~isrow(attribute)
+  if nargin ~= 2 || nargout > 1 || ~ischar(device) || ~isrow(device) || ~ischar(attribute) || ~isrow(attribute)
     check_count(nargin, 2, 2);
+    check_outputs(nargout, 1);
     device = name_arg(device, 'the device name');
     attribute = name_arg(attribute, 'the attribute name');
   end

@@ -1,4 +1,4 @@
-function polled = velmora_is_command_polled(device, command, varargin)
+function [polled, varargout] = velmora_is_command_polled(device, command, varargin)
   %VELMORA_IS_COMMAND_POLLED  Whether a command of a Tango device is polled.
   %   POLLED = VELMORA_IS_COMMAND_POLLED(DEV, NAME) is true when the device polls command NAME (false for a
   %   name it does not have).
@@ -9,8 +9,9 @@ function polled = velmora_is_command_polled(device, command, varargin)
   %     p = velmora_is_command_polled('sys/tg_test/1', 'Status')
   %
   %   See also VELMORA_POLL_COMMAND, VELMORA_COMMAND_POLL_PERIOD, VELMORA_LAST_ERROR.
-  if nargin ~= 2 || ~ischar(device) || ~isrow(device) || ~ischar(command) || ~isrow(command)
+  if nargin ~= 2 || nargout > 1 || ~ischar(device) || ~isrow(device) || ~ischar(command) || ~isrow(command)
     check_count(nargin, 2, 2);
+    check_outputs(nargout, 1);
     device = name_arg(device, 'the device name');
     command = name_arg(command, 'the command name');
   end

@@ -1,4 +1,4 @@
-function s = velmora_last_error(varargin)
+function [s, varargout] = velmora_last_error(varargin)
   %VELMORA_LAST_ERROR  Error stack of the last failure of a velmora_ function.
   %   S = VELMORA_LAST_ERROR() gives the error stack of the last call of a velmora_ function when it
   %   failed: a 1-by-n struct with the fields reason, desc, origin, severity and severity_str, from
@@ -17,6 +17,7 @@ function s = velmora_last_error(varargin)
   %
   %   See also VELMORA_READ, VELMORA.
   check_count(nargin, 0, 0);
+  if nargout > 1, check_outputs(nargout, 1); end
   s = velmora_engine(int16(1));
   % A refusal of the functions leaves this one entry in the engine's stack (see refuse).
   if numel(s) == 1 && strcmp(s.desc, 'unknown command tag') && strcmp(s.origin, 'mexFunction')

@@ -1,4 +1,4 @@
-function velmora_open(device, varargin)
+function varargout = velmora_open(device, varargin)
   %VELMORA_OPEN  Open a Tango device.
   %   VELMORA_OPEN(DEV) opens device DEV: makes its proxy and reads its command and attribute lists.
   %   Every velmora_ function opens the device it names on first use; open it beforehand to find out
@@ -10,8 +10,9 @@ function velmora_open(device, varargin)
   %     velmora_open('sys/tg_test/1')
   %
   %   See also VELMORA_CLOSE, VELMORA_PING, VELMORA_LAST_ERROR.
-  if nargin ~= 1 || ~ischar(device) || ~isrow(device)
+  if nargin ~= 1 || nargout > 0 || ~ischar(device) || ~isrow(device)
     check_count(nargin, 1, 1);
+    check_outputs(nargout, 0);
     device = name_arg(device, 'the device name');
   end
   try

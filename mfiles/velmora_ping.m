@@ -1,4 +1,4 @@
-function us = velmora_ping(device, varargin)
+function [us, varargout] = velmora_ping(device, varargin)
   %VELMORA_PING  Round trip to a Tango device.
   %   US = VELMORA_PING(DEV) asks device DEV to answer and gives the time it took, in microseconds.
   %
@@ -8,8 +8,9 @@ function us = velmora_ping(device, varargin)
   %     us = velmora_ping('sys/tg_test/1')
   %
   %   See also VELMORA_STATUS, VELMORA_OPEN, VELMORA_LAST_ERROR.
-  if nargin ~= 1 || ~ischar(device) || ~isrow(device)
+  if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)
     check_count(nargin, 1, 1);
+    check_outputs(nargout, 1);
     device = name_arg(device, 'the device name');
   end
   try

@@ -1,4 +1,4 @@
-function velmora_poll_command(device, command, ms, varargin)
+function varargout = velmora_poll_command(device, command, ms, varargin)
   %VELMORA_POLL_COMMAND  Start polling a command of a Tango device.
   %   VELMORA_POLL_COMMAND(DEV, NAME, MS) makes the device poll command NAME every MS milliseconds (a
   %   real whole number; polling again changes the period).
@@ -10,9 +10,10 @@ function velmora_poll_command(device, command, ms, varargin)
   %
   %   See also VELMORA_STOP_POLL_COMMAND, VELMORA_COMMAND_HISTORY, VELMORA_POLLING_STATUS, VELMORA_LAST_ERROR.
   check_count(nargin, 3, 3);
+  if nargout > 0, check_outputs(nargout, 0); end
   try
     velmora_engine(int16(130), name_arg(device, 'the device name'), name_arg(command, 'the command name'), ...
-                   number_arg(ms, 'the period'));
+                   number_arg(ms, 'the period', 0, 'ms'));
   catch err
     raise(err);
   end

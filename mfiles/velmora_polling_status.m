@@ -1,4 +1,4 @@
-function status = velmora_polling_status(device, varargin)
+function [status, varargout] = velmora_polling_status(device, varargin)
   %VELMORA_POLLING_STATUS  Polling status of a Tango device.
   %   STATUS = VELMORA_POLLING_STATUS(DEV) gives a 1-by-n struct, one element per polled object, with
   %   the fields ob, pp, bd, le, lu, dt (the first six lines the device reports: object, period, buffer
@@ -10,8 +10,9 @@ function status = velmora_polling_status(device, varargin)
   %     s = velmora_polling_status('sys/tg_test/1')
   %
   %   See also VELMORA_POLL_ATTRIBUTE, VELMORA_POLL_COMMAND, VELMORA_LAST_ERROR.
-  if nargin ~= 1 || ~ischar(device) || ~isrow(device)
+  if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)
     check_count(nargin, 1, 1);
+    check_outputs(nargout, 1);
     device = name_arg(device, 'the device name');
   end
   try

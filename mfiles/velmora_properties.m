@@ -1,4 +1,4 @@
-function props = velmora_properties(device, names, varargin)
+function [props, varargout] = velmora_properties(device, names, varargin)
   %VELMORA_PROPERTIES  Properties of a Tango device.
   %   PROPS = VELMORA_PROPERTIES(DEV, {N1, N2, ...}) gives the properties named from the Tango database:
   %   a 1-by-n struct with the fields name and value (a 1-by-k cell of char rows; a 1-by-0 cell for a
@@ -14,6 +14,7 @@ function props = velmora_properties(device, names, varargin)
   %
   %   See also VELMORA_PROPERTY, VELMORA_PUT_PROPERTIES, VELMORA_DELETE_PROPERTIES, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);
+  if nargout > 1, check_outputs(nargout, 1); end
   device = name_arg(device, 'the device name');
   names = property_names(names);
   if isempty(names)

@@ -1,4 +1,4 @@
-function values = velmora_property(device, name, varargin)
+function [values, varargout] = velmora_property(device, name, varargin)
   %VELMORA_PROPERTY  Values of one property of a Tango device.
   %   VALUES = VELMORA_PROPERTY(DEV, NAME) gives the values of property NAME of device DEV from the
   %   Tango database as a 1-by-k cell of char rows; a 1-by-0 cell when it has none or does not exist,
@@ -13,6 +13,7 @@ function values = velmora_property(device, name, varargin)
   %
   %   See also VELMORA_PUT_PROPERTY, VELMORA_PROPERTIES, VELMORA_DELETE_PROPERTY, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);
+  if nargout > 1, check_outputs(nargout, 1); end
   try
     p = velmora_engine(int16(140), name_arg(device, 'the device name'), property_name(name));
   catch err

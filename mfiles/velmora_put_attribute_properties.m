@@ -1,4 +1,4 @@
-function velmora_put_attribute_properties(device, attribute, props, varargin)
+function varargout = velmora_put_attribute_properties(device, attribute, props, varargin)
   %VELMORA_PUT_ATTRIBUTE_PROPERTIES  Write properties of an attribute of a Tango device.
   %   VELMORA_PUT_ATTRIBUTE_PROPERTIES(DEV, ATTR, PROPS) writes the properties of PROPS, a struct
   %   array with the fields name (a text) and value (a 1-by-k cell of texts; {} for none, which
@@ -14,6 +14,7 @@ function velmora_put_attribute_properties(device, attribute, props, varargin)
   %
   %   See also VELMORA_PUT_ATTRIBUTE_PROPERTY, VELMORA_ATTRIBUTE_PROPERTIES.
   check_count(nargin, 3, 3);
+  if nargout > 0, check_outputs(nargout, 0); end
   device = name_arg(device, 'the device name');
   attribute = name_arg(attribute, 'the attribute name');
   props = property_structs(props);

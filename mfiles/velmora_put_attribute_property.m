@@ -1,4 +1,4 @@
-function velmora_put_attribute_property(device, attribute, name, values, varargin)
+function varargout = velmora_put_attribute_property(device, attribute, name, values, varargin)
   %VELMORA_PUT_ATTRIBUTE_PROPERTY  Write one property of an attribute of a Tango device.
   %   VELMORA_PUT_ATTRIBUTE_PROPERTY(DEV, ATTR, NAME, VALUES) writes property NAME of attribute ATTR
   %   of device DEV with VALUES, a 1-by-k cell of texts (a char row is one value; {} deletes the
@@ -12,6 +12,7 @@ function velmora_put_attribute_property(device, attribute, name, values, varargi
   %
   %   See also VELMORA_ATTRIBUTE_PROPERTY, VELMORA_DELETE_ATTRIBUTE_PROPERTY.
   check_count(nargin, 4, 4);
+  if nargout > 0, check_outputs(nargout, 0); end
   device = name_arg(device, 'the device name');
   attribute = name_arg(attribute, 'the attribute name');
   props = struct('name', {property_name(name)}, 'value', {property_values(values)});

@@ -1,4 +1,4 @@
-function velmora_put_class_properties(class_name, props, varargin)
+function varargout = velmora_put_class_properties(class_name, props, varargin)
   %VELMORA_PUT_CLASS_PROPERTIES  Write properties of a Tango class.
   %   VELMORA_PUT_CLASS_PROPERTIES(CLASS, PROPS) writes the properties of PROPS, a struct array with
   %   the fields name (a text) and value (a 1-by-k cell of texts; {} for none, which deletes the
@@ -13,6 +13,7 @@ function velmora_put_class_properties(class_name, props, varargin)
   %
   %   See also VELMORA_PUT_CLASS_PROPERTY, VELMORA_CLASS_PROPERTIES, VELMORA_DELETE_CLASS_PROPERTIES.
   check_count(nargin, 2, 2);
+  if nargout > 0, check_outputs(nargout, 0); end
   class_name = name_arg(class_name, 'the class name');
   props = property_structs(props);
   try

@@ -1,4 +1,4 @@
-function velmora_put_class_property(class_name, name, values, varargin)
+function varargout = velmora_put_class_property(class_name, name, values, varargin)
   %VELMORA_PUT_CLASS_PROPERTY  Write one property of a Tango class.
   %   VELMORA_PUT_CLASS_PROPERTY(CLASS, NAME, VALUES) writes property NAME of the class CLASS with
   %   VALUES, a 1-by-k cell of texts (a char row is one value; {} deletes the property), keeping what
@@ -11,6 +11,7 @@ function velmora_put_class_property(class_name, name, values, varargin)
   %
   %   See also VELMORA_CLASS_PROPERTY, VELMORA_DELETE_CLASS_PROPERTY.
   check_count(nargin, 3, 3);
+  if nargout > 0, check_outputs(nargout, 0); end
   props = struct('name', {property_name(name)}, 'value', {property_values(values)});
   try
     velmora_engine(int16(236), name_arg(class_name, 'the class name'), props);

@@ -1,4 +1,4 @@
-function velmora_put_properties(device, props, varargin)
+function varargout = velmora_put_properties(device, props, varargin)
   %VELMORA_PUT_PROPERTIES  Write properties of a Tango device.
   %   VELMORA_PUT_PROPERTIES(DEV, PROPS) writes the properties of PROPS, a struct array with the fields
   %   name (a char row) and value (a cell of char rows, {} for none; a single char row is one value),
@@ -15,6 +15,7 @@ function velmora_put_properties(device, props, varargin)
   %
   %   See also VELMORA_PUT_PROPERTY, VELMORA_PROPERTIES, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);
+  if nargout > 0, check_outputs(nargout, 0); end
   device = name_arg(device, 'the device name');
   props = property_structs(props);
   if isempty(props), return; end

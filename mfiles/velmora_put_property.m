@@ -1,4 +1,4 @@
-function velmora_put_property(device, name, values, varargin)
+function varargout = velmora_put_property(device, name, values, varargin)
   %VELMORA_PUT_PROPERTY  Write one property of a Tango device.
   %   VELMORA_PUT_PROPERTY(DEV, NAME, VALUES) writes property NAME with VALUES, a cell of char rows (a
   %   single char row is one value). With {} the property has no values: the database then holds
@@ -14,6 +14,7 @@ function velmora_put_property(device, name, values, varargin)
   %
   %   See also VELMORA_PROPERTY, VELMORA_DELETE_PROPERTY, VELMORA_LAST_ERROR.
   check_count(nargin, 3, 3);
+  if nargout > 0, check_outputs(nargout, 0); end
   try
     velmora_engine(int16(241), name_arg(device, 'the device name'), struct('name', {property_name(name)}, 'value', {property_values(values)}));
   catch err

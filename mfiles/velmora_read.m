@@ -1,4 +1,4 @@
-function [v, q, t, w] = velmora_read(devices, attributes, varargin)
+function [v, q, t, w, varargout] = velmora_read(devices, attributes, varargin)
   %VELMORA_READ  Read attributes of Tango devices.
   %   V = VELMORA_READ(DEV, ATTR) reads attribute ATTR of device DEV and gives its value in the
   %   attribute's type: a scalar 1-by-1, a spectrum a 1-by-n row, an image a rows-by-columns matrix;
@@ -38,14 +38,15 @@ function [v, q, t, w] = velmora_read(devices, attributes, varargin)
   %   See also VELMORA_WRITE, VELMORA_ATTRIBUTES, VELMORA_ATTRIBUTE_HISTORY, VELMORA_LAST_ERROR.
   if nargin == 2
     % The common forms in one engine call, which takes them or says they are of another form; the
-    % engine makes only the outputs asked for.
+    % engine makes only the outputs asked for (and takes several items for one output only).
     try
       if nargout < 2
         v = velmora_engine(int16(250), devices, attributes);
-      else
+        return;
+      elseif nargout < 5
         [v, q, t, w] = velmora_engine(int16(250), devices, attributes);
+        return;
       end
-      return;
     catch err
       if ~strcmp(err.identifier, 'velmora:other_form'), raise(err); end
     end
@@ -56,6 +57,11 @@ function [v, q, t, w] = velmora_read(devices, attributes, varargin)
   % A name with '*' is a pattern: the devices exported now that match it.
   if ischar(devices) && any(devices(:) == '*'), devices = {devices}; end
   if ~ischar(attributes), attributes = plain(attributes); end
+  if iscell(devices) || iscell(attributes)
+    check_outputs(nargout, 1, ' for several items');
+  else
+    check_outputs(nargout, 4);
+  end
   if iscell(devices)
     args = {int16(202), text_list(devices, 'the device names')};
   elseif iscell(attributes)

@@ -1,4 +1,4 @@
-function [value, blob] = velmora_read_pipe(device, pipe, varargin)
+function [value, blob, varargout] = velmora_read_pipe(device, pipe, varargin)
   %VELMORA_READ_PIPE  Read a pipe of a Tango device.
   %   S = VELMORA_READ_PIPE(DEV, PIPE) reads pipe PIPE of device DEV and gives its data as a 1-by-1
   %   struct with one field per element, in order, named after it (a name MATLAB does not take as a
@@ -14,6 +14,7 @@ function [value, blob] = velmora_read_pipe(device, pipe, varargin)
   %
   %   See also VELMORA_WRITE_PIPE, VELMORA_READ.
   if nargin ~= 2, check_count(nargin, 2, 2); end
+  if nargout > 2, check_outputs(nargout, 2); end
   device = name_arg(device, 'the device name');
   pipe = name_arg(pipe, 'the pipe name');
   try

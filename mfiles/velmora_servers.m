@@ -1,4 +1,4 @@
-function names = velmora_servers(pattern, varargin)
+function [names, varargout] = velmora_servers(pattern, varargin)
   %VELMORA_SERVERS  Device servers the Tango database lists.
   %   NAMES = VELMORA_SERVERS(PATTERN) gives the device servers (executable/instance) the database
   %   defines whose names match PATTERN (* for any characters, letters in any case), a 1-by-n cell
@@ -12,6 +12,7 @@ function names = velmora_servers(pattern, varargin)
   %
   %   See also VELMORA_DEVICES, VELMORA_CLASSES.
   if nargin > 1, check_count(nargin, 0, 1); end
+  if nargout > 1, check_outputs(nargout, 1); end
   if nargin < 1, pattern = '*'; end
   try
     names = velmora_engine(int16(234), name_arg(pattern, 'the pattern'));

@@ -1,4 +1,4 @@
-function velmora_set_attribute_config(device, config, varargin)
+function varargout = velmora_set_attribute_config(device, config, varargin)
   %VELMORA_SET_ATTRIBUTE_CONFIG  Change the configuration of attributes of a Tango device.
   %   VELMORA_SET_ATTRIBUTE_CONFIG(DEV, CONFIG) sends the texts (description, label, unit,
   %   standard_unit, display_unit, format, min_value, max_value, min_alarm, max_alarm) and the
@@ -17,11 +17,15 @@ function velmora_set_attribute_config(device, config, varargin)
   %     velmora_set_attribute_config('sys/tg_test/1', c)
   %
   %   See also VELMORA_ATTRIBUTE_CONFIG, VELMORA_LAST_ERROR.
-  if nargin ~= 2 || ~ischar(device) || ~isrow(device)
+  if nargin ~= 2 || nargout > 0 || ~ischar(device) || ~isrow(device)
     check_count(nargin, 2, 2);
+    check_outputs(nargout, 0);
     device = name_arg(device, 'the device name');
   end
-  if isstruct(config), config = reshape(config, 1, []); end
+  if ~isstruct(config)
+    refuse('invalid_argument', 'the configuration must be a struct array as velmora_attribute_config gives it, not %s', what_is(config));
+  end
+  config = list_arg(config, 'the configuration');
   try
     velmora_engine(int16(218), device, plain(config));
   catch err

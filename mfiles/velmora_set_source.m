@@ -1,4 +1,4 @@
-function velmora_set_source(device, source, varargin)
+function varargout = velmora_set_source(device, source, varargin)
   %VELMORA_SET_SOURCE  Set where the reads of a Tango device are served from.
   %   VELMORA_SET_SOURCE(DEV, SOURCE) sets the source of the reads of device DEV: 'device' (the
   %   device itself), 'cache' (the polling cache) or 'cache-device' (the cache, then the device), in
@@ -12,9 +12,14 @@ function velmora_set_source(device, source, varargin)
   %
   %   See also VELMORA_SOURCE, VELMORA_POLL_ATTRIBUTE, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);
+  if nargout > 0, check_outputs(nargout, 0); end
   device = name_arg(device, 'the device name');
-  % A number (0, 1, 2) is the engine's to judge.
-  if ~isnumeric(source), source = word_arg(source, 'source', 'the source'); end
+  % Which numbers are sources (0, 1, 2) is the engine's to judge; here, that it is a whole number.
+  if isnumeric(source)
+    source = number_arg(source, 'the source', -Inf);
+  else
+    source = word_arg(source, 'source', 'the source');
+  end
   try
     velmora_engine(int16(122), device, source);
   catch err

@@ -1,4 +1,4 @@
-function [name, code] = velmora_source(device, varargin)
+function [name, code, varargout] = velmora_source(device, varargin)
   %VELMORA_SOURCE  Where the reads of a Tango device are served from.
   %   NAME = VELMORA_SOURCE(DEV) gives 'Device', 'Cache' or 'Cache-Device'; [NAME, CODE] also its
   %   number (0, 1, 2).
@@ -9,8 +9,9 @@ function [name, code] = velmora_source(device, varargin)
   %     s = velmora_source('sys/tg_test/1')
   %
   %   See also VELMORA_SET_SOURCE, VELMORA_LAST_ERROR.
-  if nargin ~= 1 || ~ischar(device) || ~isrow(device)
+  if nargin ~= 1 || nargout > 2 || ~ischar(device) || ~isrow(device)
     check_count(nargin, 1, 1);
+    check_outputs(nargout, 2);
     device = name_arg(device, 'the device name');
   end
   try

@@ -1,4 +1,4 @@
-function velmora_stop_poll_attribute(device, attribute, varargin)
+function varargout = velmora_stop_poll_attribute(device, attribute, varargin)
   %VELMORA_STOP_POLL_ATTRIBUTE  Stop polling an attribute of a Tango device.
   %   VELMORA_STOP_POLL_ATTRIBUTE(DEV, NAME) stops the polling of attribute NAME.
   %
@@ -8,8 +8,9 @@ function velmora_stop_poll_attribute(device, attribute, varargin)
   %     velmora_stop_poll_attribute('sys/tg_test/1', 'double_scalar')
   %
   %   See also VELMORA_POLL_ATTRIBUTE, VELMORA_LAST_ERROR.
-  if nargin ~= 2 || ~ischar(device) || ~isrow(device) || ~ischar(attribute) || ~isrow(attribute)
+  if nargin ~= 2 || nargout > 0 || ~ischar(device) || ~isrow(device) || ~ischar(attribute) || ~isrow(attribute)
     check_count(nargin, 2, 2);
+    check_outputs(nargout, 0);
     device = name_arg(device, 'the device name');
     attribute = name_arg(attribute, 'the attribute name');
   end

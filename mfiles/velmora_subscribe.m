@@ -1,4 +1,4 @@
-function id = velmora_subscribe(device, attribute, kind, queue, varargin)
+function [id, varargout] = velmora_subscribe(device, attribute, kind, queue, varargin)
   %VELMORA_SUBSCRIBE  Subscribe to events of an attribute of a Tango device.
   %   ID = VELMORA_SUBSCRIBE(DEV, ATTR, KIND) subscribes to the events of kind KIND of attribute ATTR
   %   of device DEV: 'change', 'periodic', 'archive', 'user', 'config' (its configuration) or
@@ -22,9 +22,10 @@ function id = velmora_subscribe(device, attribute, kind, queue, varargin)
   %
   %   See also VELMORA_EVENTS, VELMORA_WAIT, VELMORA_UNSUBSCRIBE, VELMORA_SUBSCRIPTIONS.
   if nargin < 3 || nargin > 4, check_count(nargin, 3, 4); end
+  if nargout > 1, check_outputs(nargout, 1); end
   args = {name_arg(device, 'the device name'), name_arg(attribute, 'the attribute name'), ...
           word_arg(kind, 'event', 'the kind of event')};
-  if nargin > 3, args{4} = number_arg(queue, 'the size of the queue'); end
+  if nargin > 3, args{4} = number_arg(queue, 'the size of the queue', 1); end
   try
     id = velmora_engine(int16(211), args{:});
   catch err

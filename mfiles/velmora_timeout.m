@@ -1,4 +1,4 @@
-function ms = velmora_timeout(device, varargin)
+function [ms, varargout] = velmora_timeout(device, varargin)
   %VELMORA_TIMEOUT  Time-out of the calls to a Tango device.
   %   MS = VELMORA_TIMEOUT(DEV) gives the time-out of the calls to device DEV in milliseconds.
   %
@@ -8,8 +8,9 @@ function ms = velmora_timeout(device, varargin)
   %     ms = velmora_timeout('sys/tg_test/1')
   %
   %   See also VELMORA_SET_TIMEOUT, VELMORA_LAST_ERROR.
-  if nargin ~= 1 || ~ischar(device) || ~isrow(device)
+  if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)
     check_count(nargin, 1, 1);
+    check_outputs(nargout, 1);
     device = name_arg(device, 'the device name');
   end
   try

@@ -1,4 +1,4 @@
-function velmora_unsubscribe(id, varargin)
+function varargout = velmora_unsubscribe(id, varargin)
   %VELMORA_UNSUBSCRIBE  End a subscription to events.
   %   VELMORA_UNSUBSCRIBE(ID) ends subscription ID: no more of its events arrive, and those not taken
   %   are dropped. Closing the device (VELMORA_CLOSE), clearing the functions' MEX file and leaving
@@ -9,8 +9,9 @@ function velmora_unsubscribe(id, varargin)
   %
   %   See also VELMORA_SUBSCRIBE, VELMORA_SUBSCRIPTIONS.
   if nargin ~= 1, check_count(nargin, 1, 1); end
+  if nargout > 0, check_outputs(nargout, 0); end
   try
-    velmora_engine(int16(214), number_arg(id, 'the subscription'));
+    velmora_engine(int16(214), number_arg(id, 'the subscription', 1));
   catch err
     raise(err);
   end

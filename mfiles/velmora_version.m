@@ -1,4 +1,4 @@
-function v = velmora_version(varargin)
+function [v, varargout] = velmora_version(varargin)
   %VELMORA_VERSION  Versions of the gateway and of its Tango interface.
   %   V = VELMORA_VERSION() gives a struct with the fields gateway (the version of the MEX files) and
   %   interface (the version of their Tango interface), both char rows.
@@ -8,5 +8,6 @@ function v = velmora_version(varargin)
   %
   %   See also VELMORA, VELMORA_LAST_ERROR.
   check_count(nargin, 0, 0);
+  if nargout > 1, check_outputs(nargout, 1); end
   v = struct('gateway', velmora_engine(int16(-2)), 'interface', velmora_engine(int16(-1)));
 end

@@ -1,4 +1,4 @@
-function [events, lost] = velmora_wait(id, seconds, varargin)
+function [events, lost, varargout] = velmora_wait(id, seconds, varargin)
   %VELMORA_WAIT  Wait for events of a subscription.
   %   EV = VELMORA_WAIT(ID, SECONDS) waits until at least one event of subscription ID has arrived,
   %   or SECONDS have passed (Inf: no limit), then takes every event there as VELMORA_EVENTS does
@@ -13,8 +13,9 @@ function [events, lost] = velmora_wait(id, seconds, varargin)
   %
   %   See also VELMORA_SUBSCRIBE, VELMORA_EVENTS.
   if nargin < 2 || nargin > 3, check_count(nargin, 2, 3); end
+  if nargout > 2, check_outputs(nargout, 2); end
   [option, as_datetime] = times_option(varargin{:});
-  args = {number_arg(id, 'the subscription'), number_arg(seconds, 'the time to wait'), option{:}};
+  args = {number_arg(id, 'the subscription', 1), number_arg(seconds, 'the time to wait', 0, 's'), option{:}};
   try
     [events, lost] = velmora_engine(int16(213), args{:});
   catch err

@@ -1,4 +1,4 @@
-function r = velmora_write(device, attributes, values, varargin)
+function varargout = velmora_write(device, attributes, values, varargin)
   %VELMORA_WRITE  Write attributes of a Tango device.
   %   VELMORA_WRITE(DEV, ATTR, VALUE) writes VALUE to attribute ATTR of device DEV, converted to the
   %   attribute's type and format: a scalar 1-by-1, a spectrum a row or a column, an image a
@@ -28,7 +28,7 @@ function r = velmora_write(device, attributes, values, varargin)
   %     velmora_write('sys/tg_test/1', {'short_scalar', 'double_spectrum'}, {7, [1 2 3]})
   %
   %   See also VELMORA_READ, VELMORA_ATTRIBUTE_CONFIG, VELMORA_LAST_ERROR.
-  if nargin == 3
+  if nargin == 3 && nargout == 0
     % The common form in one engine call, which takes it or says the arguments are of another form.
     try
       velmora_engine(int16(253), device, attributes, values);
@@ -44,23 +44,28 @@ function r = velmora_write(device, attributes, values, varargin)
   if ~ischar(attributes), attributes = plain(attributes); end
   values = plain(values);
   if iscell(device)
+    check_outputs(nargout, 1, ' for several devices');
     args = {int16(216), text_list(device, 'the device names'), name_arg(attributes, 'the attribute name'), values};
-  elseif iscell(attributes)
-    if ~iscell(values)
-      refuse('invalid_argument', 'with a cell of attribute names the values are a cell, one per attribute, not %s', what_is(values));
-    end
-    args = {int16(204), name_arg(device, 'the device name'), text_list(attributes, 'the attribute names'), reshape(values, 1, [])};
   else
-    args = {int16(203), name_arg(device, 'the device name'), name_arg(attributes, 'the attribute name'), values};
+    check_outputs(nargout, 0, ' for one device');
+    if iscell(attributes)
+      if ~iscell(values)
+        refuse('invalid_argument', 'with a cell of attribute names the values are a cell, one per attribute, not %s', what_is(values));
+      end
+      args = {int16(204), name_arg(device, 'the device name'), text_list(attributes, 'the attribute names'), ...
+              list_arg(values, 'the values')};
+    else
+      args = {int16(203), name_arg(device, 'the device name'), name_arg(attributes, 'the attribute name'), values};
+    end
   end
   try
     if iscell(device)
-      r = velmora_engine(args{:});
+      varargout{1} = velmora_engine(args{:});
     else
       velmora_engine(args{:});
     end
   catch err
     raise(err);
   end
-  if iscell(device) && nargout == 0, raise_first(r); end
+  if iscell(device) && nargout == 0, raise_first(varargout{1}); end
 end

@@ -1,4 +1,4 @@
-function velmora_write_pipe(device, pipe, value, blob, varargin)
+function varargout = velmora_write_pipe(device, pipe, value, blob, varargin)
   %VELMORA_WRITE_PIPE  Write a pipe of a Tango device.
   %   VELMORA_WRITE_PIPE(DEV, PIPE, S) writes the 1-by-1 struct S to pipe PIPE of device DEV, one
   %   element per field, in order, named after the field; a field's class is its element's type:
@@ -16,6 +16,7 @@ function velmora_write_pipe(device, pipe, value, blob, varargin)
   %
   %   See also VELMORA_READ_PIPE, VELMORA_WRITE.
   if nargin < 3 || nargin > 4, check_count(nargin, 3, 4); end
+  if nargout > 0, check_outputs(nargout, 0); end
   args = {name_arg(device, 'the device name'), name_arg(pipe, 'the pipe name'), plain(value)};
   if nargin > 3, args{4} = name_arg(blob, 'the blob name'); end
   try

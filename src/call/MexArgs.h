@@ -26,6 +26,11 @@ class MexArgs {
   // Whether a name must be a char row (the engine's calls for the named functions): a char matrix
   // would otherwise be read column by column, as one text of all its characters.
   void set_names_in_rows(bool rows) { names_in_rows_ = rows; }
+  // Whether a whole number must be one (the same calls): a count, a period or a subscription given as
+  // 1.5 or 2 + 1i is refused rather than cut to 1 or 2, which the caller did not ask for. The tag
+  // protocol truncates, as it always has.
+  void set_whole_numbers(bool whole) { whole_numbers_ = whole; }
+  bool whole_numbers() const { return whole_numbers_; }
 
   int nlhs() const { return nlhs_; }
   mxArray** plhs() const { return plhs_; }
@@ -59,6 +64,7 @@ class MexArgs {
   int nrhs_ = 0;
   const mxArray** prhs_ = nullptr;
   bool names_in_rows_ = false;
+  bool whole_numbers_ = false;
 };
 
 #endif

@@ -263,6 +263,7 @@ void MexFile::exec(int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs) {
   // host's own ending of the call goes on through it (HostUnwind).
   const Call call = call_of(tag);
   args.set_names_in_rows(call.raises);
+  args.set_whole_numbers(call.raises);
   int status = kNoError;
   {
 #if defined(VELMORA_ENGINE)

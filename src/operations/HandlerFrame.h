@@ -15,6 +15,8 @@
 
 #include <tango.h>
 
+#include <cmath>
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <string>
@@ -173,9 +175,9 @@ class HandlerFrame {
                       [&](const std::string& n) { return tango_name(n, what); });
   }
 
-  // A full 1-by-1 double at `pos`, truncated toward zero into `out` (3.9 gives 3, -0.5 gives 0). A
-  // value that is not a number or does not fit in 32 bits is refused rather than converted, since
-  // the conversion would be undefined.
+  // A full 1-by-1 double at `pos`, truncated toward zero into `out` (3.9 gives 3, -0.5 gives 0), or
+  // in the named functions' calls whole (see `whole`). A value that is not a number or does not fit
+  // in 32 bits is refused rather than converted, since the conversion would be undefined.
   bool read_int(int pos, int& out) {
     const mxArray* a = read_array(pos, mxDOUBLE_CLASS, 1, 1);
     if (a == nullptr) {
@@ -186,8 +188,23 @@ class HandlerFrame {
     const double v = *mxGetPr(a);
     if (!(v > -2147483649.0 && v < 2147483648.0))  // NaN fails both
       return refuse("invalid argin specified", "value out of range for a 32-bit integer");
+    if (!whole(a)) return false;
     out = static_cast<int>(v);
     return true;
+  }
+
+  // Whether the number in double `a` may be taken as a whole number: in the named functions' calls
+  // (MexArgs::whole_numbers) only a real one without a fraction, since cutting 1.5 to 1 or 2 + 1i to
+  // 2 would act on a number the caller did not give; in the tag protocol's any, to be truncated.
+  // False once the refusal is written.
+  bool whole(const mxArray* a) {
+    if (!MexArgs::current().whole_numbers()) return true;
+    if (mxIsComplex(a)) return refuse("invalid argin specified", "a whole number expected, not a complex one");
+    const double v = *mxGetPr(a);
+    if (v == std::trunc(v)) return true;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", v);
+    return refuse("invalid argin specified", std::string("a whole number expected, not ") + text);
   }
 
   // ---- the Tango call -----------------------------------------------------------------------------

@@ -21,7 +21,8 @@ int source_of(std::string text) {
   return -1;
 }
 
-// The source number of what is at position 2: a number in (-1, 3) truncated, or a source word.
+// The source number of what is at position 2: a number in (-1, 3) truncated (whole in the named
+// functions' calls), or a source word.
 bool read_source(HandlerFrame& frame, int& source) {
   const mxArray* given = frame.read_array(2, -1, -1, -1);
   if (given == nullptr) return false;
@@ -30,6 +31,7 @@ bool read_source(HandlerFrame& frame, int& source) {
     // infinities, whose conversion to int would be undefined.
     const double v = *mxGetPr(given);
     if (!(v > -1.0 && v < 3.0)) return frame.refuse("invalid argin specified", "invalid source specified");
+    if (!frame.whole(given)) return false;
     source = static_cast<int>(v);
     return true;
   }

@@ -78,4 +78,46 @@ TEST_F(EngineForms, AFormIsRunOrSaidToBeAnother) {
   }
 }
 
+// In the functions' calls (the raising tags) a whole number is one: a fraction or a complex number is
+// refused before anything is looked up, where the tag protocol's forms truncate it as they always did
+// (and so fail here only at the unreachable device).
+TEST_F(EngineForms, WholeNumbersAreWholeInTheFunctionsCalls) {
+  const double two_and_i[] = {2, 1};
+  const auto complex_two = [&] { return mexhost::numeric(mxDOUBLE_CLASS, 1, 1, &two_and_i[0], &two_and_i[1]); };
+  struct Case {
+    const char* what;
+    std::vector<const mxArray*> inputs;
+    const char* refusal;  // the description refused, or null for a call that gets to the device
+  };
+  const Case cases[] = {
+      {"a count of 2.5", {tag(117), text(kNowhere), mexhost::double_scalar(2.5)}, "a whole number expected, not 2.5"},
+      {"a count of 2 + 1i", {tag(117), text(kNowhere), complex_two()}, "a whole number expected, not a complex one"},
+      {"a depth of -0.5", {tag(209), text(kNowhere), text("a"), mexhost::double_scalar(-0.5)}, "a whole number expected, not -0.5"},
+      {"a period of 100.25", {tag(131), text(kNowhere), text("a"), mexhost::double_scalar(100.25)}, "a whole number expected, not 100.25"},
+      {"a queue of 10.5", {tag(211), text(kNowhere), text("a"), text("change"), mexhost::double_scalar(10.5)}, "a whole number expected, not 10.5"},
+      {"a subscription of 1.5", {tag(212), mexhost::double_scalar(1.5)}, "a whole number expected, not 1.5"},
+      {"a subscription of 2 + 1i", {tag(214), complex_two()}, "a whole number expected, not a complex one"},
+      {"a source of 1.5", {tag(122), text(kNowhere), mexhost::double_scalar(1.5)}, "a whole number expected, not 1.5"},
+      {"a source of 2 + 1i", {tag(122), text(kNowhere), complex_two()}, "a whole number expected, not a complex one"},
+      {"a count of 2", {tag(117), text(kNowhere), mexhost::double_scalar(2)}, nullptr},
+      {"the tag protocol's count of 2.5", {tag(17), text(kNowhere), mexhost::double_scalar(2.5)}, nullptr},
+      {"its count of 2 + 1i", {tag(17), text(kNowhere), complex_two()}, nullptr},
+      {"its source of 1.5", {tag(22), text(kNowhere), mexhost::double_scalar(1.5)}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mexhost::CallResult& r = call(1, c.inputs);
+    const std::vector<Entry> s = stack();
+    ASSERT_FALSE(s.empty());
+    if (c.refusal != nullptr) {
+      EXPECT_TRUE(r.raised);
+      EXPECT_EQ(r.error_id, "velmora:invalid_argument");
+      EXPECT_EQ(s.front().desc, c.refusal);
+      EXPECT_EQ(s.size(), 1u) << "refused before the device is looked up";
+    } else {
+      for (const Entry& e : s) EXPECT_EQ(e.desc.find("whole number"), std::string::npos) << e.desc;
+    }
+  }
+}
+
 }  // namespace

@@ -370,12 +370,12 @@ function timeout()
   device_ms = velmora_timeout(getenv('VELMORA_TT_DB'));
   check('the time-out reads as a 1-by-1 double, the library''s 3000 ms', isa(ms, 'double') && isequal(ms, 3000));
   restore = onCleanup(@() velmora_set_database_timeout(ms));
-  velmora_set_database_timeout(1234.9);
-  check_equal('a time-out set reads back, truncated', velmora_database_timeout(), 1234);
+  velmora_set_database_timeout(1234);
+  check_equal('a time-out set reads back', velmora_database_timeout(), 1234);
   velmora_set_database_timeout(int32(20000));
   check_equal('of any numeric class', velmora_database_timeout(), 20000);
   check_equal('it is the database client''s own: a device''s time-out stays', velmora_timeout(getenv('VELMORA_TT_DB')), device_ms);
-  for c = {{0, '0'}, {-5, '-5'}, {NaN, 'NaN'}, {'100', 'the text ''100'''}}
+  for c = {{0, '0'}, {-5, '-5'}, {NaN, 'NaN'}, {'100', 'the text ''100'''}, {1234.9, '1234.9'}}
     check_raises(sprintf('a time-out of %s is refused', c{1}{2}), @() velmora_set_database_timeout(c{1}{1}), ...
                  'velmora:invalid_argument');
   end

@@ -210,7 +210,7 @@ function test_named()
     @() velmora_status(),                      'velmora_status: 1 input expected, 0 given'
     @() velmora_read(tt, 'a', 'b', 'c'),       'velmora_read: 2 or 3 inputs expected, 4 given'
     @() velmora_read(tt, ['sh'; 'or']),        'velmora_read: the attribute name must be one text, not a 2-by-2 char'
-    @() velmora_black_box(tt, 2 + 1i),         'velmora_black_box: the count must be a real number, not a complex 1-by-1 double'
+    @() velmora_black_box(tt, 2 + 1i),         'velmora_black_box: the count must be a whole number, not a complex 1-by-1 double'
     @() velmora_set_timeout(tt, 0),            'velmora_set_timeout: the time-out must be 1 ms or more, not 0'
   };
   for k = 1:rows(messages)
@@ -360,8 +360,8 @@ function test_named()
   check_equal('velmora_black_box of 2', size(velmora_black_box(tt, 2)), [1 2]);
   check_equal('velmora_idl_version', velmora_idl_version(tt), velmora(int16(36), tt));
   theirs = velmora(int16(21), tt);
-  velmora_set_timeout(tt, 2500.7);
-  check_equal('velmora_timeout, truncated', velmora_timeout(tt), 2500);
+  velmora_set_timeout(tt, 2500);
+  check_equal('velmora_timeout', velmora_timeout(tt), 2500);
   check_equal('the tag protocol''s time-out is its own', velmora(int16(21), tt), theirs);
   velmora_set_source(tt, 'DEVICE');
   [name, code] = velmora_source(tt);

@@ -26,7 +26,7 @@ function test_strings()
   velmora_poll_attribute(db, 'double_scalar', 100);
   velmora_poll_command(db, 'Status', 100);
   id = velmora_subscribe(db, 'double_scalar', 'periodic');
-  cleanup = onCleanup(@() undo(db, cls, {mine, other}));
+  cleanup = onCleanup(@() undo_scratch(db, cls, {mine, other}));
   pause(0.5);
   config = velmora_attribute_config(db, 'double_scalar');
   encoded = velmora_read(fix, 'gray8_ro');
@@ -126,11 +126,7 @@ function test_strings()
     'velmora_version',                     {},                                                           [],          'same'
   };
 
-  files = dir(fullfile(mdir, 'velmora_*.m'));
-  functions = sort(arrayfun(@(f) f.name(1:end - 2), files, 'UniformOutput', false));
-  missing = setdiff(functions, rows(:, 1));
-  check(sprintf('every function has a row (missing: %s)', strjoin(missing', ', ')), isempty(missing));
-  check_equal('and every row a function', setdiff(rows(:, 1), functions), cell(0, 1));
+  check_every_function(mdir, rows(:, 1));
 
   for k = 1:size(rows, 1)
     [name, args, texts, how] = rows{k, :};
@@ -220,15 +216,4 @@ function text = describe(x, is_text)
   else
     text = class(x);
   end
-end
-
-function undo(db, cls, names)
-  for s = velmora_subscriptions()
-    velmora_unsubscribe(s.id);
-  end
-  velmora_stop_poll_attribute(db, 'double_scalar');
-  velmora_stop_poll_command(db, 'Status');
-  velmora_delete_properties(db, names);
-  velmora_delete_class_properties(cls, names);
-  velmora_delete_attribute_properties(db, 'double_scalar', names);
 end
