@@ -1,0 +1,331 @@
+#include "registry/PropertyWrite.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "platform/Texts.h"
+
+namespace {
+
+using Held = PropertyWrite::Held;
+using Table = PropertyWrite::Table;
+
+// Rounds of the survey: ours, then those reached whose names hold '%', which reach further again.
+// More than a few means names made to chain; the write is refused rather than followed further.
+constexpr int kRounds = 8;
+
+struct Columns {
+  const char* table;
+  std::vector<const char*> object;  // the object's columns, in the order of the keys
+};
+
+const Columns& columns_of(Table t) {
+  static const Columns device{"property_device", {"device"}};
+  static const Columns cls{"property_class", {"class"}};
+  static const Columns attribute{"property_attribute_device", {"device", "attribute"}};
+  return t == Table::kDevice ? device : t == Table::kClass ? cls : attribute;
+}
+
+// ---- characters as the tables compare them --------------------------------------------------------
+
+// The characters of a UTF-8 text (a byte that does not start one taken as its own character, as the
+// texts past ASCII the tag protocol passes may be).
+std::vector<uint32_t> characters(const std::string& text) {
+  std::vector<uint32_t> out;
+  out.reserve(text.size());
+  for (size_t i = 0, length = 1; i < text.size(); i += length) {
+    uint32_t c = 0;
+    if (!Texts::utf8_at(text.data(), text.size(), i, c, length)) {
+      c = static_cast<unsigned char>(text[i]);
+      length = 1;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+// What latin1_swedish_ci compares a character by, measured on the local control system's MariaDB
+// (WEIGHT_STRING of each latin1 byte): letters in any case, latin1's accented ones as their base
+// letter but for the Swedish ones, Å as '[', Ä and Æ as '\' and Ö as ']' (the 7-bit Swedish of
+// those brackets); Ø, Þ and ß, ÿ and every other character (Windows-1252's of bytes 0x80 to 0x9F
+// among them) as themselves.
+uint32_t weight(uint32_t c) {
+  if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+  if (c < 0xC0 || c > 0xFF) return c;
+  static const unsigned char lk_weights[64] = {
+      // C0-CF: À Á Â Ã Ä Å Æ Ç È É Ê Ë Ì Í Î Ï
+      0x41, 0x41, 0x41, 0x41, 0x5C, 0x5B, 0x5C, 0x43, 0x45, 0x45, 0x45, 0x45, 0x49, 0x49, 0x49, 0x49,
+      // D0-DF: Ð Ñ Ò Ó Ô Õ Ö × Ø Ù Ú Û Ü Ý Þ ß
+      0x44, 0x4E, 0x4F, 0x4F, 0x4F, 0x4F, 0x5D, 0xD7, 0xD8, 0x55, 0x55, 0x55, 0x59, 0x59, 0xDE, 0xDF,
+      // E0-EF
+      0x41, 0x41, 0x41, 0x41, 0x5C, 0x5B, 0x5C, 0x43, 0x45, 0x45, 0x45, 0x45, 0x49, 0x49, 0x49, 0x49,
+      // F0-FF: ð ñ ò ó ô õ ö ÷ ø ù ú û ü ý þ ÿ
+      0x44, 0x4E, 0x4F, 0x4F, 0x4F, 0x4F, 0x5D, 0xF7, 0xD8, 0x55, 0x55, 0x55, 0x59, 0x59, 0xDE, 0xFF};
+  return lk_weights[c - 0xC0];
+}
+
+// LIKE: '%' any run of characters, '_' any one, '\' makes the next one itself. On a mismatch the
+// last '%' takes one more character and the rest is matched again from there: no recursion.
+bool like(const std::string& pattern_text, const std::string& text) {
+  const std::vector<uint32_t> p = characters(pattern_text);
+  const std::vector<uint32_t> t = characters(text);
+  size_t i = 0;
+  size_t j = 0;
+  size_t star = p.size();
+  size_t resume = 0;
+  while (j < t.size()) {
+    if (i < p.size() && p[i] == '%') {
+      star = i++;
+      resume = j;
+      continue;
+    }
+    if (i < p.size()) {
+      const bool escaped = p[i] == '\\' && i + 1 < p.size();
+      const uint32_t c = p[escaped ? i + 1 : i];
+      if ((!escaped && c == '_') || weight(c) == weight(t[j])) {
+        i += escaped ? 2 : 1;
+        ++j;
+        continue;
+      }
+    }
+    if (star == p.size()) return false;
+    i = star + 1;
+    j = ++resume;
+  }
+  while (i < p.size() && p[i] == '%') ++i;
+  return i == p.size();
+}
+
+bool holds_pattern(const std::vector<std::string>& keys, const char* which) {
+  return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return k.find_first_of(which) != std::string::npos; });
+}
+
+// The object's keys (all but the property's name).
+bool same_object(const Held& a, const Held& b) {
+  return std::equal(a.keys.begin(), a.keys.end() - 1, b.keys.begin(), b.keys.end() - 1);
+}
+
+[[noreturn]] void refuse(const std::string& desc) {
+  Tango::Except::throw_exception("invalid value", desc, "PropertyWrite");
+}
+
+// ---- the query ---------------------------------------------------------------------------------------
+
+// A text as a literal of the query: as the server puts the names in its own (between double
+// quotes), with a backslash or a double quote made itself so that a name cannot end it early.
+std::string literal(const std::string& text) {
+  std::string out("\"");
+  for (char c : text) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out + '"';
+}
+
+// The query of every row the deletes by `patterns` reach, as the server's own deletes are written.
+std::string query(Table table, const std::vector<Held>& patterns) {
+  const Columns& c = columns_of(table);
+  std::string keys;
+  for (const char* col : c.object) keys += std::string(col) + ",";
+  keys += "name";
+  std::string where;
+  for (const Held& p : patterns) {
+    where += where.empty() ? "(" : " OR (";
+    for (size_t k = 0; k < c.object.size(); ++k) where += std::string(c.object[k]) + " LIKE " + literal(p.keys[k]) + " AND ";
+    where += "name LIKE " + literal(p.keys.back()) + ")";
+  }
+  return "SELECT " + keys + ",value FROM " + c.table + " WHERE " + where + " ORDER BY " + keys + ",count";
+}
+
+// The answer of DbMySqlSelect: a flag per field whether it is not NULL, then the rows' and columns'
+// counts; the fields row after row.
+std::vector<Held> rows_of(const Tango::DevVarLongStringArray& answer, size_t n_keys) {
+  const CORBA::ULong n_longs = answer.lvalue.length();
+  const size_t rows = n_longs >= 2 ? static_cast<size_t>(answer.lvalue[n_longs - 2]) : 0;
+  const size_t cols = n_longs >= 2 ? static_cast<size_t>(answer.lvalue[n_longs - 1]) : 0;
+  if (rows == 0) return {};
+  if (cols != n_keys + 1 || answer.svalue.length() != rows * cols)
+    Tango::Except::throw_exception("DB_SQLError", "the database answered the properties' query in another shape", "PropertyWrite");
+  std::vector<Held> out;
+  for (size_t r = 0; r < rows; ++r) {
+    std::vector<std::string> keys;
+    for (size_t k = 0; k < n_keys; ++k) keys.emplace_back(answer.svalue[static_cast<CORBA::ULong>(r * cols + k)].in());
+    std::string value(answer.svalue[static_cast<CORBA::ULong>(r * cols + n_keys)].in());
+    // One property's rows by the same keys, as held (the ordering compares them as the collation does).
+    auto it = std::find_if(out.begin(), out.end(), [&](const Held& h) { return h.keys == keys; });
+    if (it == out.end()) {
+      out.push_back({std::move(keys), {}});
+      it = out.end() - 1;
+    }
+    it->values.push_back(std::move(value));
+  }
+  return out;
+}
+
+// ---- the order of the writes -------------------------------------------------------------------------
+
+// `props` ordered so that no write deletes a property written before it (a write reaching another
+// goes first), keeping the order given where nothing asks otherwise; `order` gets where each stood.
+// Refused when the writes reach each other round.
+void order_writes(std::vector<Held>& props, std::vector<size_t>& order) {
+  const size_t n = props.size();
+  std::vector<std::vector<size_t>> first(n);  // first[i]: the writes that must come before i
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < n; ++j)
+      if (i != j && !PropertyWrite::same(props[i].keys, props[j].keys) && PropertyWrite::reaches(props[j].keys, props[i].keys))
+        first[i].push_back(j);
+  std::vector<bool> placed(n, false);
+  order.clear();
+  while (order.size() < n) {
+    size_t next = n;
+    for (size_t i = 0; i < n && next == n; ++i)
+      if (!placed[i] && std::all_of(first[i].begin(), first[i].end(), [&](size_t j) { return placed[j]; })) next = i;
+    if (next == n) {
+      std::vector<Held> stuck;
+      for (size_t i = 0; i < n; ++i)
+        if (!placed[i]) stuck.push_back(props[i]);
+      refuse("the database cannot keep " + PropertyWrite::listed(stuck) + " together: writing any of them deletes another");
+    }
+    placed[next] = true;
+    order.push_back(next);
+  }
+  std::vector<Held> sorted;
+  sorted.reserve(n);
+  for (size_t i : order) sorted.push_back(std::move(props[i]));
+  props = std::move(sorted);
+}
+
+}  // namespace
+
+// ---- matching --------------------------------------------------------------------------------------------
+
+bool PropertyWrite::reaches(const std::vector<std::string>& pattern, const std::vector<std::string>& keys) {
+  if (pattern.size() != keys.size()) return false;
+  for (size_t k = 0; k < keys.size(); ++k)
+    if (!like(pattern[k], keys[k])) return false;
+  return true;
+}
+
+bool PropertyWrite::same_name(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+bool PropertyWrite::same(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), same_name);
+}
+
+std::string PropertyWrite::escaped(const std::string& name) {
+  std::string out;
+  out.reserve(name.size());
+  for (char c : name) {
+    if (c == '%' || c == '_') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string PropertyWrite::listed(const std::vector<Held>& props) {
+  std::string out;
+  for (size_t i = 0; i < props.size(); ++i) {
+    std::string keys;
+    for (const std::string& k : props[i].keys) keys += (keys.empty() ? "" : "/") + k;
+    out += (i == 0 ? "" : i + 1 == props.size() ? " and " : ", ") + keys;
+  }
+  return out;
+}
+
+// ---- the plan ----------------------------------------------------------------------------------------------
+
+std::vector<Held> PropertyWrite::reached(const std::vector<Held>& patterns) const {
+  Tango::DeviceData in;
+  std::string text = query(table_, patterns);
+  in << text;
+  Tango::DeviceData out = db_->command_inout("DbMySqlSelect", in);
+  const Tango::DevVarLongStringArray* answer = nullptr;
+  if (!(out >> answer) || answer == nullptr)
+    Tango::Except::throw_exception("DB_SQLError", "the database gave no answer to the properties' query", "PropertyWrite");
+  return rows_of(*answer, columns_of(table_).object.size() + 1);
+}
+
+PropertyWrite::PropertyWrite(Tango::Database& db, Table table, std::vector<Held> props, bool survey)
+    : db_(&db), table_(table), props_(std::move(props)) {
+  surveyed_ = survey || std::any_of(props_.begin(), props_.end(), [](const Held& p) { return holds_pattern(p.keys, "%_"); });
+  if (!surveyed_) {
+    // Nothing reached but the properties named: written as given.
+    for (size_t i = 0; i < props_.size(); ++i) order_.push_back(i);
+    return;
+  }
+  order_writes(props_, order_);
+
+  before_.reserve(props_.size());
+  for (const Held& p : props_) before_.push_back({p.keys, {}});
+  std::vector<bool> found(props_.size(), false);
+  std::vector<Held> round = props_;
+  for (int r = 0; !round.empty(); ++r) {
+    if (r == kRounds)
+      refuse("the properties that writing " + listed(props_) + " deletes reach others, round after round, " +
+             std::to_string(kRounds) + " times: the write is not made");
+    std::vector<Held> next;
+    for (Held& h : reached(round)) {
+      const auto mine = std::find_if(props_.begin(), props_.end(), [&](const Held& p) { return same(p.keys, h.keys); });
+      if (mine != props_.end()) {
+        const size_t i = static_cast<size_t>(mine - props_.begin());
+        if (!found[i]) before_[i] = h;  // under the name the database holds it by
+        found[i] = true;
+        continue;
+      }
+      if (std::any_of(others_.begin(), others_.end(), [&](const Held& o) { return o.keys == h.keys; })) continue;
+      // A '%' the write matched by '_' or a letter reaches past what the write reached: its own
+      // write-back is surveyed in the next round.
+      if (holds_pattern(h.keys, "%")) next.push_back(h);
+      others_.push_back(std::move(h));
+    }
+    round = std::move(next);
+  }
+  std::vector<size_t> unused;
+  order_writes(others_, unused);
+  for (const Held& o : others_)
+    for (const Held& p : props_)
+      if (reaches(o.keys, p.keys))
+        refuse("writing " + listed({p}) + " deletes " + listed({o}) + ", which the database cannot hold beside it: " +
+               "writing it back would delete " + listed({p}));
+}
+
+void PropertyWrite::write(const std::vector<Held>& props) const {
+  for (size_t i = 0; i < props.size();) {
+    size_t end = i + 1;
+    while (end < props.size() && same_object(props[end], props[i])) ++end;
+    const std::vector<std::string>& keys = props[i].keys;
+    Tango::DbData data;
+    if (table_ == Table::kAttribute) {
+      Tango::DbDatum head(keys[1]);
+      head << static_cast<Tango::DevLong>(end - i);
+      data.push_back(head);
+    }
+    for (size_t k = i; k < end; ++k) {
+      Tango::DbDatum d(props[k].keys.back());
+      std::vector<std::string> values(props[k].values);
+      d << values;
+      data.push_back(d);
+    }
+    if (table_ == Table::kClass) db_->put_class_property(keys[0], data);
+    else if (table_ == Table::kDevice) db_->put_device_property(keys[0], data);
+    else db_->put_device_attribute_property(keys[0], data);
+    i = end;
+  }
+}
+
+void PropertyWrite::put_back() const {
+  try {
+    write(others_);
+  } catch (Tango::DevFailed& e) {
+    Tango::Except::re_throw_exception(e, "properties not put back",
+                                      "the database deleted " + listed(others_) +
+                                          " with the write; writing them back failed: they may have lost values",
+                                      "PropertyWrite::put_back");
+  }
+}
