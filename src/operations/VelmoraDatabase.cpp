@@ -9,7 +9,7 @@
 // database cannot store is refused before anything is sent (DatabaseLimits), the values there are
 // read before the write, and a write the database refuses all the same is undone with them; the
 // error's message says whether it was. Its deletes take the names as patterns: the same read finds
-// what else they reach, which is written back after the write and after its undo (PropertyWrite).
+// what else they reach, which is written back after the write and after its undo (PropertyTable).
 // Reads of class properties escape the names the server matches by pattern.
 #if defined(VELMORA_ENGINE)
 
@@ -31,7 +31,7 @@
 #include "operations/DatabaseCall.h"
 #include "registry/DatabaseClient.h"
 #include "registry/DatabaseLimits.h"
-#include "registry/PropertyWrite.h"
+#include "registry/PropertyTable.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ std::vector<Property> pick(const std::vector<Property>& stored, const std::vecto
   for (const std::string& n : names) {
     out.push_back({n, {}});
     for (const Property& p : stored)
-      if (PropertyWrite::same_name(p.name, n)) {
+      if (PropertyTable::same_name(p.name, n)) {
         out.back().values = p.values;
         break;
       }
@@ -174,7 +174,7 @@ struct Store {
   const char* read_word;   // the library's calls that read and write
   const char* write_word;
   std::string about;       // "class TangoTest": for the messages
-  PropertyWrite::Table table;
+  PropertyTable::Kind table;
   std::vector<std::string> object;  // the object's names in the table (the class; the device and attribute)
   // The database that holds them; throws the library's DevFailed where there is none.
   std::function<Tango::Database&()> database;
@@ -239,19 +239,19 @@ int write_failed(HandlerFrame& frame, const Store& store, Tango::DevErrorList& e
 // fails.
 int put_keeping(HandlerFrame& frame, const Store& store, const std::vector<Property>& props) {
   if (props.empty()) return kNoError;
-  std::vector<PropertyWrite::Held> wanted;
+  std::vector<PropertyTable::Held> wanted;
   for (const Property& p : props) {
     wanted.push_back({store.object, p.values});
     wanted.back().keys.push_back(p.name);
   }
-  std::optional<PropertyWrite> plan;
+  std::optional<PropertyTable::Write> plan;
   if (!store.guarded(store.read_word, [&] { plan.emplace(store.database(), store.table, std::move(wanted), true); }))
     return kError;  // nothing written
 
   Tango::DevErrorList errors;
   if (attempt(store.write_word, errors, [&] { plan->write(plan->props()); })) {
     if (attempt(store.write_word, errors, [&] { plan->put_back(); })) return kNoError;
-    return write_failed(frame, store, errors, "the write was made, but " + PropertyWrite::listed(plan->others()) +
+    return write_failed(frame, store, errors, "the write was made, but " + PropertyTable::listed(plan->others()) +
                                                   ", which the database deleted with it, could not be written back: "
                                                   "they may have lost values");
   }
@@ -259,14 +259,14 @@ int put_keeping(HandlerFrame& frame, const Store& store, const std::vector<Prope
   // Undone: each property as it was, with its values again, or deleted where it had none, and what
   // else the database deleted written back. How far the write went is not known, so every property
   // of it is put back.
-  std::vector<PropertyWrite::Held> back;
+  std::vector<PropertyTable::Held> back;
   std::vector<std::string> gone;
-  for (const PropertyWrite::Held& b : plan->before()) {
+  for (const PropertyTable::Held& b : plan->before()) {
     if (b.values.empty()) gone.push_back(b.keys.back());
     else back.push_back(b);
   }
   std::string at_risk = listed(props);
-  if (!plan->others().empty()) at_risk += " (and " + PropertyWrite::listed(plan->others()) + ", which the write reached)";
+  if (!plan->others().empty()) at_risk += " (and " + PropertyTable::listed(plan->others()) + ", which the write reached)";
   Tango::DevErrorList undo_errors;
   const bool undone = attempt(store.write_word, undo_errors, [&] {
     plan->write(back);
@@ -285,7 +285,7 @@ Store class_store(HandlerFrame& frame, const std::string& cls) {
   s.read_word = "get_class_property";
   s.write_word = "put_class_property";
   s.about = "class " + cls;
-  s.table = PropertyWrite::Table::kClass;
+  s.table = PropertyTable::Kind::kClass;
   s.object = {cls};
   s.database = [] () -> Tango::Database& { return DatabaseClient::get(); };
   s.remove = [cls](const std::vector<std::string>& names) {
@@ -299,16 +299,13 @@ Store class_store(HandlerFrame& frame, const std::string& cls) {
   return s;
 }
 
-// Every property of attribute `attr` of `device`: the database answers the attribute with their
-// count, then each property.
+// Every property of attribute `attr` of `device`, the attribute's name matched as itself (the
+// server's own read would take it as a pattern: PropertyTable).
 std::vector<Property> attribute_properties(const std::string& device, const std::string& attr) {
-  Tango::DbData data(1, Tango::DbDatum(attr));
-  DatabaseClient::get().get_device_attribute_property(device, data);
-  Tango::DevLong count = 0;
-  if (data.empty() || !(data[0] >> count) || count < 0) return {};
-  std::vector<Property> all = properties_of(data);
-  const size_t n = std::min(static_cast<size_t>(count), all.size() - 1);
-  return std::vector<Property>(all.begin() + 1, all.begin() + 1 + static_cast<std::ptrdiff_t>(n));
+  std::vector<Property> out;
+  for (PropertyTable::Held& h : PropertyTable::properties(DatabaseClient::get(), PropertyTable::Kind::kAttribute, {device, attr}))
+    out.push_back({h.keys.back(), std::move(h.values)});
+  return out;
 }
 
 Store attribute_store(HandlerFrame& frame, const std::string& device, const std::string& attr) {
@@ -316,7 +313,7 @@ Store attribute_store(HandlerFrame& frame, const std::string& device, const std:
   s.read_word = "get_device_attribute_property";
   s.write_word = "put_device_attribute_property";
   s.about = "attribute " + attr + " of " + device;
-  s.table = PropertyWrite::Table::kAttribute;
+  s.table = PropertyTable::Kind::kAttribute;
   s.object = {device, attr};
   s.database = [] () -> Tango::Database& { return DatabaseClient::get(); };
   s.remove = [device, attr](const std::vector<std::string>& names) {
@@ -427,11 +424,11 @@ int Velmora::get_class_properties() {
   if ((!given || !names.empty()) && !ask(frame, "get_class_property", "class " + cls, [&](Tango::Database& db) {
         // Without names: every property the class has. The server matches the class of the list,
         // and the names read, by LIKE as they are sent: escaped, each is only itself.
-        std::string pattern = PropertyWrite::escaped(cls);
+        std::string pattern = PropertyTable::escaped(cls);
         if (!given) names = DatabaseClient::texts(db.get_class_property_list(pattern));
         if (names.empty()) return;
         std::vector<std::string> escaped;
-        for (const std::string& n : names) escaped.push_back(PropertyWrite::escaped(n));
+        for (const std::string& n : names) escaped.push_back(PropertyTable::escaped(n));
         Tango::DbData data = data_of(escaped);
         db.get_class_property(cls, data);
         props = properties_of(data);
@@ -526,7 +523,7 @@ int Velmora::put_device_properties() {
   s.read_word = "get_property";
   s.write_word = "put_property";
   s.about = "device " + frame.device_name();
-  s.table = PropertyWrite::Table::kDevice;
+  s.table = PropertyTable::Kind::kDevice;
   s.object = {proxy->dev_name()};
   s.database = [proxy, &props]() -> Tango::Database& {
     Tango::Database* db = proxy->get_device_db();

@@ -2,12 +2,12 @@
 // 37), write (41, 38) and delete (42, 39) one or several. Values are texts both ways; nothing is sent
 // until every name and value given has been read. The database server's write deletes by patterns
 // of the device's and the properties' names: a write whose names hold '%' or '_' writes back what
-// else that delete reaches (PropertyWrite); its reads and deletes are exact.
+// else that delete reaches (PropertyTable); its reads and deletes are exact.
 #include <vector>
 
 #include "operations/HandlerFrame.h"
 #include "operations/Velmora.h"
-#include "registry/PropertyWrite.h"
+#include "registry/PropertyTable.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ bool put(HandlerFrame& frame, DeviceDesc* desc, const Tango::DbData& data) {
       proxy->put_property(ordered);  // a device without the database: the library's refusal
       return;
     }
-    std::vector<PropertyWrite::Held> props;
+    std::vector<PropertyTable::Held> props;
     for (const Tango::DbDatum& d : data) props.push_back({{proxy->dev_name(), d.name}, d.value_string});
-    const PropertyWrite plan(*db, PropertyWrite::Table::kDevice, std::move(props), false);
+    const PropertyTable::Write plan(*db, PropertyTable::Kind::kDevice, std::move(props), false);
     for (size_t i = 0; i < data.size(); ++i) ordered[i] = data[plan.order()[i]];
     proxy->put_property(ordered);
     plan.put_back();

@@ -1,4 +1,4 @@
-#include "registry/PropertyWrite.h"
+#include "registry/PropertyTable.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,8 +8,8 @@
 
 namespace {
 
-using Held = PropertyWrite::Held;
-using Table = PropertyWrite::Table;
+using Held = PropertyTable::Held;
+using Kind = PropertyTable::Kind;
 
 // Rounds of the survey: ours, then those reached whose names hold '%', which reach further again.
 // More than a few means names made to chain; the write is refused rather than followed further.
@@ -20,11 +20,11 @@ struct Columns {
   std::vector<const char*> object;  // the object's columns, in the order of the keys
 };
 
-const Columns& columns_of(Table t) {
+const Columns& columns_of(Kind t) {
   static const Columns device{"property_device", {"device"}};
   static const Columns cls{"property_class", {"class"}};
   static const Columns attribute{"property_attribute_device", {"device", "attribute"}};
-  return t == Table::kDevice ? device : t == Table::kClass ? cls : attribute;
+  return t == Kind::kDevice ? device : t == Kind::kClass ? cls : attribute;
 }
 
 // ---- characters as the tables compare them --------------------------------------------------------
@@ -67,7 +67,7 @@ uint32_t weight(uint32_t c) {
 
 // LIKE: '%' any run of characters, '_' any one, '\' makes the next one itself. On a mismatch the
 // last '%' takes one more character and the rest is matched again from there: no recursion.
-bool like(const std::string& pattern_text, const std::string& text) {
+bool matches(const std::string& pattern_text, const std::string& text) {
   const std::vector<uint32_t> p = characters(pattern_text);
   const std::vector<uint32_t> t = characters(text);
   size_t i = 0;
@@ -107,7 +107,7 @@ bool same_object(const Held& a, const Held& b) {
 }
 
 [[noreturn]] void refuse(const std::string& desc) {
-  Tango::Except::throw_exception("invalid value", desc, "PropertyWrite");
+  Tango::Except::throw_exception("invalid value", desc, "PropertyTable::Write");
 }
 
 // ---- the query ---------------------------------------------------------------------------------------
@@ -123,19 +123,22 @@ std::string literal(const std::string& text) {
   return out + '"';
 }
 
-// The query of every row the deletes by `patterns` reach, as the server's own deletes are written.
-std::string query(Table table, const std::vector<Held>& patterns) {
-  const Columns& c = columns_of(table);
-  std::string keys;
-  for (const char* col : c.object) keys += std::string(col) + ",";
-  keys += "name";
+std::string condition(const char* column, const std::string& pattern) { return std::string(column) + " LIKE " + literal(pattern); }
+
+// The rows of the table of `kind` that `where` selects, grouped by property: one query.
+std::vector<Held> select(Tango::Database& db, Kind kind, const std::string& where);
+
+// The rows of every property the deletes by `patterns` reach, as the server's own deletes select
+// them.
+std::vector<Held> reached(Tango::Database& db, Kind kind, const std::vector<Held>& patterns) {
+  const Columns& c = columns_of(kind);
   std::string where;
   for (const Held& p : patterns) {
     where += where.empty() ? "(" : " OR (";
-    for (size_t k = 0; k < c.object.size(); ++k) where += std::string(c.object[k]) + " LIKE " + literal(p.keys[k]) + " AND ";
-    where += "name LIKE " + literal(p.keys.back()) + ")";
+    for (size_t k = 0; k < c.object.size(); ++k) where += condition(c.object[k], p.keys[k]) + " AND ";
+    where += condition("name", p.keys.back()) + ")";
   }
-  return "SELECT " + keys + ",value FROM " + c.table + " WHERE " + where + " ORDER BY " + keys + ",count";
+  return select(db, kind, where);
 }
 
 // The answer of DbMySqlSelect: a flag per field whether it is not NULL, then the rows' and columns'
@@ -146,7 +149,7 @@ std::vector<Held> rows_of(const Tango::DevVarLongStringArray& answer, size_t n_k
   const size_t cols = n_longs >= 2 ? static_cast<size_t>(answer.lvalue[n_longs - 1]) : 0;
   if (rows == 0) return {};
   if (cols != n_keys + 1 || answer.svalue.length() != rows * cols)
-    Tango::Except::throw_exception("DB_SQLError", "the database answered the properties' query in another shape", "PropertyWrite");
+    Tango::Except::throw_exception("DB_SQLError", "the database answered the properties' query in another shape", "PropertyTable");
   std::vector<Held> out;
   for (size_t r = 0; r < rows; ++r) {
     std::vector<std::string> keys;
@@ -163,6 +166,21 @@ std::vector<Held> rows_of(const Tango::DevVarLongStringArray& answer, size_t n_k
   return out;
 }
 
+std::vector<Held> select(Tango::Database& db, Kind kind, const std::string& where) {
+  const Columns& c = columns_of(kind);
+  std::string keys;
+  for (const char* col : c.object) keys += std::string(col) + ",";
+  keys += "name";
+  Tango::DeviceData in;
+  std::string text = "SELECT " + keys + ",value FROM " + c.table + " WHERE " + where + " ORDER BY " + keys + ",count";
+  in << text;
+  Tango::DeviceData out = db.command_inout("DbMySqlSelect", in);
+  const Tango::DevVarLongStringArray* answer = nullptr;
+  if (!(out >> answer) || answer == nullptr)
+    Tango::Except::throw_exception("DB_SQLError", "the database gave no answer to the properties' query", "PropertyTable");
+  return rows_of(*answer, c.object.size() + 1);
+}
+
 // ---- the order of the writes -------------------------------------------------------------------------
 
 // `props` ordered so that no write deletes a property written before it (a write reaching another
@@ -173,7 +191,7 @@ void order_writes(std::vector<Held>& props, std::vector<size_t>& order) {
   std::vector<std::vector<size_t>> first(n);  // first[i]: the writes that must come before i
   for (size_t i = 0; i < n; ++i)
     for (size_t j = 0; j < n; ++j)
-      if (i != j && !PropertyWrite::same(props[i].keys, props[j].keys) && PropertyWrite::reaches(props[j].keys, props[i].keys))
+      if (i != j && !PropertyTable::same(props[i].keys, props[j].keys) && PropertyTable::reaches(props[j].keys, props[i].keys))
         first[i].push_back(j);
   std::vector<bool> placed(n, false);
   order.clear();
@@ -185,7 +203,7 @@ void order_writes(std::vector<Held>& props, std::vector<size_t>& order) {
       std::vector<Held> stuck;
       for (size_t i = 0; i < n; ++i)
         if (!placed[i]) stuck.push_back(props[i]);
-      refuse("the database cannot keep " + PropertyWrite::listed(stuck) + " together: writing any of them deletes another");
+      refuse("the database cannot keep " + PropertyTable::listed(stuck) + " together: writing any of them deletes another");
     }
     placed[next] = true;
     order.push_back(next);
@@ -200,25 +218,25 @@ void order_writes(std::vector<Held>& props, std::vector<size_t>& order) {
 
 // ---- matching --------------------------------------------------------------------------------------------
 
-bool PropertyWrite::reaches(const std::vector<std::string>& pattern, const std::vector<std::string>& keys) {
+bool PropertyTable::reaches(const std::vector<std::string>& pattern, const std::vector<std::string>& keys) {
   if (pattern.size() != keys.size()) return false;
   for (size_t k = 0; k < keys.size(); ++k)
-    if (!like(pattern[k], keys[k])) return false;
+    if (!matches(pattern[k], keys[k])) return false;
   return true;
 }
 
-bool PropertyWrite::same_name(const std::string& a, const std::string& b) {
+bool PropertyTable::same_name(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
-bool PropertyWrite::same(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+bool PropertyTable::same(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), same_name);
 }
 
-std::string PropertyWrite::escaped(const std::string& name) {
+std::string PropertyTable::escaped(const std::string& name) {
   std::string out;
   out.reserve(name.size());
   for (char c : name) {
@@ -228,7 +246,7 @@ std::string PropertyWrite::escaped(const std::string& name) {
   return out;
 }
 
-std::string PropertyWrite::listed(const std::vector<Held>& props) {
+std::string PropertyTable::listed(const std::vector<Held>& props) {
   std::string out;
   for (size_t i = 0; i < props.size(); ++i) {
     std::string keys;
@@ -240,19 +258,20 @@ std::string PropertyWrite::listed(const std::vector<Held>& props) {
 
 // ---- the plan ----------------------------------------------------------------------------------------------
 
-std::vector<Held> PropertyWrite::reached(const std::vector<Held>& patterns) const {
-  Tango::DeviceData in;
-  std::string text = query(table_, patterns);
-  in << text;
-  Tango::DeviceData out = db_->command_inout("DbMySqlSelect", in);
-  const Tango::DevVarLongStringArray* answer = nullptr;
-  if (!(out >> answer) || answer == nullptr)
-    Tango::Except::throw_exception("DB_SQLError", "the database gave no answer to the properties' query", "PropertyWrite");
-  return rows_of(*answer, columns_of(table_).object.size() + 1);
+std::vector<Held> PropertyTable::properties(Tango::Database& db, Kind kind, const std::vector<std::string>& object) {
+  // Each name of the object escaped: only itself, in any letter case; then as the reads tell names
+  // apart.
+  const Columns& c = columns_of(kind);
+  std::string where;
+  for (size_t k = 0; k < c.object.size(); ++k) where += (k == 0 ? "" : " AND ") + condition(c.object[k], escaped(object[k]));
+  std::vector<Held> out;
+  for (Held& h : select(db, kind, where))
+    if (std::equal(object.begin(), object.end(), h.keys.begin(), h.keys.end() - 1, same_name)) out.push_back(std::move(h));
+  return out;
 }
 
-PropertyWrite::PropertyWrite(Tango::Database& db, Table table, std::vector<Held> props, bool survey)
-    : db_(&db), table_(table), props_(std::move(props)) {
+PropertyTable::Write::Write(Tango::Database& db, Kind kind, std::vector<Held> props, bool survey)
+    : db_(&db), kind_(kind), props_(std::move(props)) {
   surveyed_ = survey || std::any_of(props_.begin(), props_.end(), [](const Held& p) { return holds_pattern(p.keys, "%_"); });
   if (!surveyed_) {
     // Nothing reached but the properties named: written as given.
@@ -270,7 +289,7 @@ PropertyWrite::PropertyWrite(Tango::Database& db, Table table, std::vector<Held>
       refuse("the properties that writing " + listed(props_) + " deletes reach others, round after round, " +
              std::to_string(kRounds) + " times: the write is not made");
     std::vector<Held> next;
-    for (Held& h : reached(round)) {
+    for (Held& h : reached(*db_, kind_, round)) {
       const auto mine = std::find_if(props_.begin(), props_.end(), [&](const Held& p) { return same(p.keys, h.keys); });
       if (mine != props_.end()) {
         const size_t i = static_cast<size_t>(mine - props_.begin());
@@ -295,13 +314,13 @@ PropertyWrite::PropertyWrite(Tango::Database& db, Table table, std::vector<Held>
                "writing it back would delete " + listed({p}));
 }
 
-void PropertyWrite::write(const std::vector<Held>& props) const {
+void PropertyTable::Write::write(const std::vector<Held>& props) const {
   for (size_t i = 0; i < props.size();) {
     size_t end = i + 1;
     while (end < props.size() && same_object(props[end], props[i])) ++end;
     const std::vector<std::string>& keys = props[i].keys;
     Tango::DbData data;
-    if (table_ == Table::kAttribute) {
+    if (kind_ == Kind::kAttribute) {
       Tango::DbDatum head(keys[1]);
       head << static_cast<Tango::DevLong>(end - i);
       data.push_back(head);
@@ -312,20 +331,20 @@ void PropertyWrite::write(const std::vector<Held>& props) const {
       d << values;
       data.push_back(d);
     }
-    if (table_ == Table::kClass) db_->put_class_property(keys[0], data);
-    else if (table_ == Table::kDevice) db_->put_device_property(keys[0], data);
+    if (kind_ == Kind::kClass) db_->put_class_property(keys[0], data);
+    else if (kind_ == Kind::kDevice) db_->put_device_property(keys[0], data);
     else db_->put_device_attribute_property(keys[0], data);
     i = end;
   }
 }
 
-void PropertyWrite::put_back() const {
+void PropertyTable::Write::put_back() const {
   try {
     write(others_);
   } catch (Tango::DevFailed& e) {
     Tango::Except::re_throw_exception(e, "properties not put back",
                                       "the database deleted " + listed(others_) +
                                           " with the write; writing them back failed: they may have lost values",
-                                      "PropertyWrite::put_back");
+                                      "PropertyTable::Write::put_back");
   }
 }
