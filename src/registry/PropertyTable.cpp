@@ -112,18 +112,18 @@ bool same_object(const Held& a, const Held& b) {
 
 // ---- the query ---------------------------------------------------------------------------------------
 
-// A text as a literal of the query: as the server puts the names in its own (between double
-// quotes), with a backslash or a double quote made itself so that a name cannot end it early.
-std::string literal(const std::string& text) {
-  std::string out("\"");
-  for (char c : text) {
+// A pattern as a literal of the query: as the server puts the names in its own (between double
+// quotes), with a backslash or a double quote made itself so that a name cannot end it early. The
+// database server refuses a query that holds a ';' (one statement only): '_' stands for it, which
+// matches a few more rows, those it does not stand for taken out by the caller.
+std::string condition(const char* column, const std::string& pattern) {
+  std::string out = std::string(column) + " LIKE \"";
+  for (char c : pattern) {
     if (c == '\\' || c == '"') out += '\\';
-    out += c;
+    out += c == ';' ? '_' : c;
   }
   return out + '"';
 }
-
-std::string condition(const char* column, const std::string& pattern) { return std::string(column) + " LIKE " + literal(pattern); }
 
 // The rows of the table of `kind` that `where` selects, grouped by property: one query.
 std::vector<Held> select(Tango::Database& db, Kind kind, const std::string& where);
@@ -138,7 +138,14 @@ std::vector<Held> reached(Tango::Database& db, Kind kind, const std::vector<Held
     for (size_t k = 0; k < c.object.size(); ++k) where += condition(c.object[k], p.keys[k]) + " AND ";
     where += condition("name", p.keys.back()) + ")";
   }
-  return select(db, kind, where);
+  std::vector<Held> rows = select(db, kind, where);
+  rows.erase(std::remove_if(rows.begin(), rows.end(),
+                            [&](const Held& h) {
+                              return std::none_of(patterns.begin(), patterns.end(),
+                                                  [&](const Held& p) { return PropertyTable::reaches(p.keys, h.keys); });
+                            }),
+             rows.end());
+  return rows;
 }
 
 // The answer of DbMySqlSelect: a flag per field whether it is not NULL, then the rows' and columns'
