@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <queue>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/Texts.h"
@@ -65,11 +68,11 @@ uint32_t weight(uint32_t c) {
   return lk_weights[c - 0xC0];
 }
 
+using Characters = std::vector<uint32_t>;
+
 // LIKE: '%' any run of characters, '_' any one, '\' makes the next one itself. On a mismatch the
 // last '%' takes one more character and the rest is matched again from there: no recursion.
-bool matches(const std::string& pattern_text, const std::string& text) {
-  const std::vector<uint32_t> p = characters(pattern_text);
-  const std::vector<uint32_t> t = characters(text);
+bool matches(const Characters& p, const Characters& t) {
   size_t i = 0;
   size_t j = 0;
   size_t star = p.size();
@@ -97,6 +100,18 @@ bool matches(const std::string& pattern_text, const std::string& text) {
   return i == p.size();
 }
 
+// Each key's characters, decoded once for the many comparisons of an order.
+std::vector<Characters> decoded(const std::vector<std::string>& keys) {
+  std::vector<Characters> out;
+  out.reserve(keys.size());
+  for (const std::string& k : keys) out.push_back(characters(k));
+  return out;
+}
+
+bool reaches_keys(const std::vector<Characters>& pattern, const std::vector<Characters>& keys) {
+  return pattern.size() == keys.size() && std::equal(pattern.begin(), pattern.end(), keys.begin(), matches);
+}
+
 bool holds_pattern(const std::vector<std::string>& keys, const char* which) {
   return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return k.find_first_of(which) != std::string::npos; });
 }
@@ -104,6 +119,17 @@ bool holds_pattern(const std::vector<std::string>& keys, const char* which) {
 // The object's keys (all but the property's name).
 bool same_object(const Held& a, const Held& b) {
   return std::equal(a.keys.begin(), a.keys.end() - 1, b.keys.begin(), b.keys.end() - 1);
+}
+
+// A property's keys as one text, for the tables that find them: as they are, or (`folded`) with
+// letters in one case, as the reads tell names apart.
+std::string joined(const std::vector<std::string>& keys, bool folded) {
+  std::string out;
+  for (const std::string& k : keys) {
+    for (char c : k) out += folded ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : c;
+    out += '\0';  // no name holds it
+  }
+  return out;
 }
 
 [[noreturn]] void refuse(const std::string& desc) {
@@ -131,14 +157,25 @@ std::vector<Held> select(Tango::Database& db, Kind kind, const std::string& wher
 // The rows of every property the deletes by `patterns` reach, as the server's own deletes select
 // them.
 std::vector<Held> reached(Tango::Database& db, Kind kind, const std::vector<Held>& patterns) {
+  // The names of one object together: (device LIKE "d" AND (name LIKE "a" OR name LIKE "b")) OR ...
   const Columns& c = columns_of(kind);
   std::string where;
-  for (const Held& p : patterns) {
-    where += where.empty() ? "(" : " OR (";
-    for (size_t k = 0; k < c.object.size(); ++k) where += condition(c.object[k], p.keys[k]) + " AND ";
-    where += condition("name", p.keys.back()) + ")";
+  for (size_t i = 0; i < patterns.size(); ++i) {
+    const bool opens = i == 0 || !same_object(patterns[i], patterns[i - 1]);
+    const bool closes = i + 1 == patterns.size() || !same_object(patterns[i], patterns[i + 1]);
+    if (opens) {
+      where += i == 0 ? "(" : ") OR (";
+      for (size_t k = 0; k < c.object.size(); ++k) where += condition(c.object[k], patterns[i].keys[k]) + " AND ";
+      where += "(";
+    } else {
+      where += " OR ";
+    }
+    where += condition("name", patterns[i].keys.back());
+    if (closes) where += ")";
   }
+  where += ")";
   std::vector<Held> rows = select(db, kind, where);
+  if (std::none_of(patterns.begin(), patterns.end(), [](const Held& p) { return holds_pattern(p.keys, ";"); })) return rows;
   rows.erase(std::remove_if(rows.begin(), rows.end(),
                             [&](const Held& h) {
                               return std::none_of(patterns.begin(), patterns.end(),
@@ -158,17 +195,16 @@ std::vector<Held> rows_of(const Tango::DevVarLongStringArray& answer, size_t n_k
   if (cols != n_keys + 1 || answer.svalue.length() != rows * cols)
     Tango::Except::throw_exception("DB_SQLError", "the database answered the properties' query in another shape", "PropertyTable");
   std::vector<Held> out;
+  std::unordered_map<std::string, size_t> where;  // a property's place in `out`, by its keys as held
   for (size_t r = 0; r < rows; ++r) {
     std::vector<std::string> keys;
     for (size_t k = 0; k < n_keys; ++k) keys.emplace_back(answer.svalue[static_cast<CORBA::ULong>(r * cols + k)].in());
     std::string value(answer.svalue[static_cast<CORBA::ULong>(r * cols + n_keys)].in());
-    // One property's rows by the same keys, as held (the ordering compares them as the collation does).
-    auto it = std::find_if(out.begin(), out.end(), [&](const Held& h) { return h.keys == keys; });
-    if (it == out.end()) {
-      out.push_back({std::move(keys), {}});
-      it = out.end() - 1;
-    }
-    it->values.push_back(std::move(value));
+    // One property's rows by the same keys (the ordering compares them as the collation does, so a
+    // property's rows may come apart).
+    const auto placed = where.emplace(joined(keys, false), out.size());
+    if (placed.second) out.push_back({std::move(keys), {}});
+    out[placed.first->second].values.push_back(std::move(value));
   }
   return out;
 }
@@ -190,30 +226,113 @@ std::vector<Held> select(Tango::Database& db, Kind kind, const std::string& wher
 
 // ---- the order of the writes -------------------------------------------------------------------------
 
+// The writes among `keys` that the write of `keys[j]` would delete, each key's characters: where
+// its pattern holds no wildcard, those weighed the same (`plain`, by the weights of every key);
+// where '_' is its only one, those weighed the same but where it has a '_' (`blanked`, one table for
+// each place of the '_' and length of the keys); where it holds '%' or an escape, every one. One
+// look each in the common case, rather than a comparison with every other write.
+class Reach {
+ public:
+  explicit Reach(const std::vector<std::vector<Characters>>& keys) : keys_(keys) {
+    for (size_t i = 0; i < keys.size(); ++i) plain_[weighed(keys[i], nullptr)].push_back(i);
+  }
+
+  std::vector<size_t> of(size_t j) {
+    const std::vector<Characters>& p = keys_[j];
+    bool blanks = false;
+    for (const Characters& k : p)
+      for (uint32_t c : k) {
+        if (c == '%' || c == '\\') return verified(j, all());
+        blanks = blanks || c == '_';
+      }
+    if (!blanks) return verified(j, plain_[weighed(p, nullptr)]);
+    const std::u32string mask = shape(p);
+    auto table = blanked_.find(mask);
+    if (table == blanked_.end()) {
+      table = blanked_.emplace(mask, std::unordered_map<std::u32string, std::vector<size_t>>()).first;
+      for (size_t i = 0; i < keys_.size(); ++i)
+        if (shape_fits(keys_[i], p)) table->second[weighed(keys_[i], &p)].push_back(i);
+    }
+    return verified(j, table->second[weighed(p, &p)]);
+  }
+
+ private:
+  // The weights of `keys`, a separator after each; where `pattern` has a '_', a blank.
+  static std::u32string weighed(const std::vector<Characters>& keys, const std::vector<Characters>* pattern) {
+    std::u32string out;
+    for (size_t k = 0; k < keys.size(); ++k) {
+      for (size_t i = 0; i < keys[k].size(); ++i)
+        out += pattern != nullptr && (*pattern)[k][i] == '_' ? U'\xFFFFFFFE' : static_cast<char32_t>(weight(keys[k][i]));
+      out += U'\xFFFFFFFF';
+    }
+    return out;
+  }
+  // Where a pattern of '_' has them, and the lengths of its keys.
+  static std::u32string shape(const std::vector<Characters>& p) {
+    std::u32string out;
+    for (const Characters& k : p) {
+      for (uint32_t c : k) out += c == '_' ? U'_' : U'.';
+      out += U'/';
+    }
+    return out;
+  }
+  static bool shape_fits(const std::vector<Characters>& keys, const std::vector<Characters>& p) {
+    if (keys.size() != p.size()) return false;
+    for (size_t k = 0; k < keys.size(); ++k)
+      if (keys[k].size() != p[k].size()) return false;
+    return true;
+  }
+  std::vector<size_t> all() const {
+    std::vector<size_t> out(keys_.size());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = i;
+    return out;
+  }
+  std::vector<size_t> verified(size_t j, const std::vector<size_t>& candidates) const {
+    std::vector<size_t> out;
+    for (size_t i : candidates)
+      if (i != j && reaches_keys(keys_[j], keys_[i])) out.push_back(i);
+    return out;
+  }
+
+  const std::vector<std::vector<Characters>>& keys_;
+  std::unordered_map<std::u32string, std::vector<size_t>> plain_;
+  std::unordered_map<std::u32string, std::unordered_map<std::u32string, std::vector<size_t>>> blanked_;
+};
+
 // `props` ordered so that no write deletes a property written before it (a write reaching another
 // goes first), keeping the order given where nothing asks otherwise; `order` gets where each stood.
 // Refused when the writes reach each other round.
 void order_writes(std::vector<Held>& props, std::vector<size_t>& order) {
   const size_t n = props.size();
-  std::vector<std::vector<size_t>> first(n);  // first[i]: the writes that must come before i
+  std::vector<std::vector<Characters>> keys;
+  keys.reserve(n);
+  for (const Held& p : props) keys.push_back(decoded(p.keys));
+  Reach reach(keys);
+  std::vector<std::vector<size_t>> after(n);  // after[j]: the writes that must come after j
+  std::vector<size_t> before(n, 0);           // how many must come before each
+  for (size_t j = 0; j < n; ++j)
+    for (size_t i : reach.of(j))
+      if (!PropertyTable::same(props[i].keys, props[j].keys)) {
+        after[j].push_back(i);
+        ++before[i];
+      }
+  // The first in the order given of those that nothing must precede, each time.
+  std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>> ready;
   for (size_t i = 0; i < n; ++i)
-    for (size_t j = 0; j < n; ++j)
-      if (i != j && !PropertyTable::same(props[i].keys, props[j].keys) && PropertyTable::reaches(props[j].keys, props[i].keys))
-        first[i].push_back(j);
-  std::vector<bool> placed(n, false);
+    if (before[i] == 0) ready.push(i);
   order.clear();
-  while (order.size() < n) {
-    size_t next = n;
-    for (size_t i = 0; i < n && next == n; ++i)
-      if (!placed[i] && std::all_of(first[i].begin(), first[i].end(), [&](size_t j) { return placed[j]; })) next = i;
-    if (next == n) {
-      std::vector<Held> stuck;
-      for (size_t i = 0; i < n; ++i)
-        if (!placed[i]) stuck.push_back(props[i]);
-      refuse("the database cannot keep " + PropertyTable::listed(stuck) + " together: writing any of them deletes another");
-    }
-    placed[next] = true;
+  while (!ready.empty()) {
+    const size_t next = ready.top();
+    ready.pop();
     order.push_back(next);
+    for (size_t i : after[next])
+      if (--before[i] == 0) ready.push(i);
+  }
+  if (order.size() < n) {
+    std::vector<Held> stuck;
+    for (size_t i = 0; i < n; ++i)
+      if (before[i] != 0) stuck.push_back(props[i]);
+    refuse("the database cannot keep " + PropertyTable::listed(stuck) + " together: writing any of them deletes another");
   }
   std::vector<Held> sorted;
   sorted.reserve(n);
@@ -226,10 +345,7 @@ void order_writes(std::vector<Held>& props, std::vector<size_t>& order) {
 // ---- matching --------------------------------------------------------------------------------------------
 
 bool PropertyTable::reaches(const std::vector<std::string>& pattern, const std::vector<std::string>& keys) {
-  if (pattern.size() != keys.size()) return false;
-  for (size_t k = 0; k < keys.size(); ++k)
-    if (!matches(pattern[k], keys[k])) return false;
-  return true;
+  return reaches_keys(decoded(pattern), decoded(keys));
 }
 
 bool PropertyTable::same_name(const std::string& a, const std::string& b) {
@@ -290,6 +406,9 @@ PropertyTable::Write::Write(Tango::Database& db, Kind kind, std::vector<Held> pr
   before_.reserve(props_.size());
   for (const Held& p : props_) before_.push_back({p.keys, {}});
   std::vector<bool> found(props_.size(), false);
+  std::unordered_map<std::string, size_t> mine;  // ours, by their keys as the reads tell them apart
+  for (size_t i = 0; i < props_.size(); ++i) mine.emplace(joined(props_[i].keys, true), i);
+  std::unordered_map<std::string, size_t> known;  // the others, by their keys as held
   std::vector<Held> round = props_;
   for (int r = 0; !round.empty(); ++r) {
     if (r == kRounds)
@@ -297,14 +416,13 @@ PropertyTable::Write::Write(Tango::Database& db, Kind kind, std::vector<Held> pr
              std::to_string(kRounds) + " times: the write is not made");
     std::vector<Held> next;
     for (Held& h : reached(*db_, kind_, round)) {
-      const auto mine = std::find_if(props_.begin(), props_.end(), [&](const Held& p) { return same(p.keys, h.keys); });
-      if (mine != props_.end()) {
-        const size_t i = static_cast<size_t>(mine - props_.begin());
-        if (!found[i]) before_[i] = h;  // under the name the database holds it by
-        found[i] = true;
+      const auto m = mine.find(joined(h.keys, true));
+      if (m != mine.end()) {
+        if (!found[m->second]) before_[m->second] = h;  // under the name the database holds it by
+        found[m->second] = true;
         continue;
       }
-      if (std::any_of(others_.begin(), others_.end(), [&](const Held& o) { return o.keys == h.keys; })) continue;
+      if (!known.emplace(joined(h.keys, false), others_.size()).second) continue;
       // A '%' the write matched by '_' or a letter reaches past what the write reached: its own
       // write-back is surveyed in the next round.
       if (holds_pattern(h.keys, "%")) next.push_back(h);

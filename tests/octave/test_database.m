@@ -371,7 +371,8 @@ function neighbours_kept(tt)
   % The database server writes a property by deleting it by a pattern of its object's names and of
   % its own ('_' any one character, '%' any run), then inserting it. Beside each property written
   % here (object, name), PyTango makes properties that pattern reaches: another name, another
-  % device, another class, another attribute. Written, rewritten, emptied and deleted through every
+  % device, another class, another attribute, and one whose own pattern, written back, reaches
+  % further (n%bZ, which reaches nXXbZ). Written, rewritten, emptied and deleted through every
   % writing function (and tags 41, 38, 42 and 39 for device properties), and refused by the
   % database and undone: PyTango reads each of them unchanged, and the reads here give only what
   % they name.
@@ -387,6 +388,8 @@ function neighbours_kept(tt)
     'device',    {tt},                  'velmora_nb_a-b',    {'d1', 'd2'}
     'device',    {tt},                  'velmora_nb_cXYZ',   {'d3'}
     'device',    {other},               'velmora_nb_a_b',    {'d4'}
+    'device',    {tt},                  'velmora_nb_n%bZ',   {'d5'}
+    'device',    {tt},                  'velmora_nb_nXXbZ',  {'d6'}
     'class',     {cls},                 'velmora_nb_a-b',    {'c1', 'c2'}
     'class',     {cls},                 'velmora_nb_cXYZ',   {'c3'}
     'class',     {cls},                 'velmora_nb_d',      {'c4'}
@@ -401,6 +404,7 @@ function neighbours_kept(tt)
   cases = {
     'device',    {tt},                  'velmora_nb_a_b'
     'device',    {tt},                  'velmora_nb_c%'
+    'device',    {tt},                  'velmora_nb_n_b%'
     'class',     {cls},                 'velmora_nb_a_b'
     'class',     {cls},                 'velmora_nb_c%'
     'class',     {'Tango_est'},         'velmora_nb_d'
@@ -479,6 +483,7 @@ function neighbours_kept(tt)
   refusals = {
     'two that reach each other',          @() velmora_put_properties(tt, struct('name', {'velmora_nb_h%', 'velmora_nb_h%%'}, 'value', {{'1'}, {'2'}})), 'velmora_nb_h%'
     'one whose neighbour reaches it',     @() velmora_put_property(tt, 'velmora_nb_i%', {'1'}),                                                           'velmora_nb_i%%'
+    'two the collation tells apart not',  @() velmora_put_attribute_properties(tt, 'double_scalar', struct('name', {['velmora_nb_t' char([195 169]) 'st'], 'velmora_nb_test'}, 'value', {{'1'}, {'2'}})), 'velmora_nb_test'
     'the tag protocol''s',                @() tag_failure(velmora(int16(38), tt, struct('name', {'velmora_nb_h%', 'velmora_nb_h%%'}, 'value', {{'1'}, {'2'}}))), 'velmora_nb_h%'
   };
   for k = 1:rows(refusals)
