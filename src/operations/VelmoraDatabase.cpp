@@ -13,8 +13,6 @@
 // Reads of class properties escape the names the server matches by pattern.
 #if defined(VELMORA_ENGINE)
 
-#include <algorithm>
-#include <cctype>
 #include <functional>
 #include <new>
 #include <optional>
@@ -141,9 +139,9 @@ bool read_properties(HandlerFrame& frame, int pos, const Kind& kind, std::vector
   for (size_t i = 0; i < mxGetN(list); ++i) {
     Property p;
     if (!frame.read_text_field(list, i, "name", p.name) || !check_name(frame, "property", p.name)) return false;
-    // A name the database reads or deletes as a pattern: with '*' what it held could not be read to
-    // be put back, and putting it back by deleting would delete every property it matches; past
-    // ASCII it could be written but never read or deleted again.
+    // A name the database reads or deletes as a pattern: with '*' it could never be read or deleted
+    // alone, and putting it back by deleting would delete every property it matches; past ASCII it
+    // could be written but never read or deleted again.
     if (kind.by_pattern && p.name.find('*') != std::string::npos)
       return frame.refuse("invalid argin specified", "property name " + p.name + ": the database takes '*' in a " +
                                                          kind.what + " property's name as a wildcard");
