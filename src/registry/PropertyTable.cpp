@@ -257,13 +257,17 @@ class Reach {
   }
 
  private:
+  // Past every character's weight: a key's end, and the place of a pattern's '_'.
+  static constexpr char32_t kEnd = 0xFFFFFFFFu;
+  static constexpr char32_t kBlank = 0xFFFFFFFEu;
+
   // The weights of `keys`, a separator after each; where `pattern` has a '_', a blank.
   static std::u32string weighed(const std::vector<Characters>& keys, const std::vector<Characters>* pattern) {
     std::u32string out;
     for (size_t k = 0; k < keys.size(); ++k) {
       for (size_t i = 0; i < keys[k].size(); ++i)
-        out += pattern != nullptr && (*pattern)[k][i] == '_' ? U'\xFFFFFFFE' : static_cast<char32_t>(weight(keys[k][i]));
-      out += U'\xFFFFFFFF';
+        out += pattern != nullptr && (*pattern)[k][i] == '_' ? kBlank : static_cast<char32_t>(weight(keys[k][i]));
+      out += kEnd;
     }
     return out;
   }
