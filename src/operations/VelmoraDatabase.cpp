@@ -8,13 +8,14 @@
 // half-way leaves that property cut or empty and the properties before it written. So what the
 // database cannot store is refused before anything is sent (DatabaseLimits), the values there are
 // read before the write, and a write the database refuses all the same is undone with them; the
-// error's message says whether it was.
+// error's message says whether it was. Its deletes take the names as patterns: the same read finds
+// what else they reach, which is written back after the write and after its undo (PropertyTable).
+// Reads of class properties escape the names the server matches by pattern.
 #if defined(VELMORA_ENGINE)
 
-#include <algorithm>
-#include <cctype>
 #include <functional>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "operations/DatabaseCall.h"
 #include "registry/DatabaseClient.h"
 #include "registry/DatabaseLimits.h"
+#include "registry/PropertyTable.h"
 
 namespace {
 
@@ -88,28 +90,10 @@ std::vector<Property> properties_of(const Tango::DbData& data) {
   return out;
 }
 
-Tango::DbData data_of(const std::vector<Property>& props) {
-  Tango::DbData data;
-  for (const Property& p : props) {
-    Tango::DbDatum d(p.name);
-    std::vector<std::string> values(p.values);
-    d << values;
-    data.push_back(d);
-  }
-  return data;
-}
-
 Tango::DbData data_of(const std::vector<std::string>& names) {
   Tango::DbData data;
   for (const std::string& n : names) data.push_back(Tango::DbDatum(n));
   return data;
-}
-
-bool same_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
 }
 
 // The properties named, in order, from `stored` (names matched in any letter case, as the database
@@ -119,7 +103,7 @@ std::vector<Property> pick(const std::vector<Property>& stored, const std::vecto
   for (const std::string& n : names) {
     out.push_back({n, {}});
     for (const Property& p : stored)
-      if (same_name(p.name, n)) {
+      if (PropertyTable::same_name(p.name, n)) {
         out.back().values = p.values;
         break;
       }
@@ -162,9 +146,9 @@ bool read_properties(HandlerFrame& frame, int pos, const Kind& kind, std::vector
     if (!frame.read_text_field(list, i, "name", p.name) || !frame.tango_name(p.name, "property name") ||
         !check_name(frame, "property", p.name))
       return false;
-    // A name the database reads or deletes as a pattern: with '*' what it held could not be read to
-    // be put back, and putting it back by deleting would delete every property it matches; past
-    // ASCII it could be written but never read or deleted again.
+    // A name the database reads or deletes as a pattern: with '*' it could never be read or deleted
+    // alone, and putting it back by deleting would delete every property it matches; past ASCII it
+    // could be written but never read or deleted again.
     if (kind.by_pattern && p.name.find('*') != std::string::npos)
       return frame.refuse("invalid argin specified", "property name " + p.name + ": the database takes '*' in a " +
                                                          kind.what + " property's name as a wildcard");
@@ -190,13 +174,15 @@ bool read_properties(HandlerFrame& frame, int pos, const Kind& kind, std::vector
   return true;
 }
 
-// Where one kind of property is read, written and deleted.
+// Where one kind of property is written and deleted.
 struct Store {
   const char* read_word;   // the library's calls that read and write
   const char* write_word;
   std::string about;       // "class TangoTest": for the messages
-  std::function<std::vector<Property>(const std::vector<std::string>&)> read;  // one per name, in order
-  std::function<void(const std::vector<Property>&)> write;
+  PropertyTable::Kind table;
+  std::vector<std::string> object;  // the object's names in the table (the class; the device and attribute)
+  // The database that holds them; throws the library's DevFailed where there is none.
+  std::function<Tango::Database&()> database;
   std::function<void(const std::vector<std::string>&)> remove;
   // The call through which the store is reached: the database client, or a device's own proxy.
   std::function<bool(const char* word, const std::function<void()>&)> guarded;
@@ -221,64 +207,81 @@ std::string listed(const std::vector<Property>& props) {
   return out;
 }
 
-// `props` written into `store`, keeping what was there: read first, written, and put back when the
-// write fails.
-int put_keeping(HandlerFrame& frame, const Store& store, const std::vector<Property>& props) {
-  if (props.empty()) return kNoError;
-  std::vector<std::string> names;
-  for (const Property& p : props) names.push_back(p.name);
-  std::vector<Property> before;
-  if (!store.guarded(store.read_word, [&] { before = store.read(names); })) return kError;  // nothing written
-
-  Tango::DevErrorList errors;
+// `call` made; false with what failed in `errors`, an entry of ours for a failure that is not the
+// library's.
+bool attempt(const char* word, Tango::DevErrorList& errors, const std::function<void()>& call) {
+  const auto one = [&](const char* reason, const char* desc) {
+    errors.length(1);
+    errors[0].reason = CORBA::string_dup(reason);
+    errors[0].desc = CORBA::string_dup(desc);
+    errors[0].origin = CORBA::string_dup(origin_of(word).c_str());
+    errors[0].severity = Tango::ERR;
+  };
   try {
-    store.write(props);
-    return kNoError;
+    call();
+    return true;
   } catch (const Tango::DevFailed& e) {
     errors = e.errors;
   } catch (const std::bad_alloc&) {
-    errors.length(1);
-    errors[0].reason = CORBA::string_dup("out of memory");
-    errors[0].desc = CORBA::string_dup("the write's allocation failed");
-    errors[0].origin = CORBA::string_dup(origin_of(store.write_word).c_str());
-    errors[0].severity = Tango::ERR;
+    one("out of memory", "the write's allocation failed");
   } catch (...) {
     HostUnwind::let_through();
-    errors.length(1);
-    errors[0].reason = CORBA::string_dup("unknown error");
-    errors[0].desc = CORBA::string_dup("unknown exception caught");
-    errors[0].origin = CORBA::string_dup(origin_of(store.write_word).c_str());
-    errors[0].severity = Tango::ERR;
+    one("unknown error", "unknown exception caught");
   }
+  if (errors.length() == 0) one("unknown error", "");
+  return false;
+}
 
-  // Undone: each property as it was, with its values again, or deleted where it had none. How far
-  // the write went is not known, so every property of it is put back.
-  std::vector<Property> back;
-  std::vector<std::string> gone;
-  for (const Property& b : before) {
-    if (b.values.empty()) gone.push_back(b.name);
-    else back.push_back(b);
-  }
-  std::string undone;
-  try {
-    if (!back.empty()) store.write(back);
-    if (!gone.empty()) store.remove(gone);
-    undone = "the write was undone: what " + listed(props) + " held before was put back";
-  } catch (const Tango::DevFailed& e) {
-    undone = "the write could not be undone (" + first_line(Failure::message(e.errors)) + "): " + listed(props) + " may have lost values";
-  } catch (...) {
-    HostUnwind::let_through();
-    undone = "the write could not be undone: " + listed(props) + " may have lost values";
-  }
-  if (errors.length() == 0) {
-    errors.length(1);
-    errors[0].reason = CORBA::string_dup("unknown error");
-    errors[0].origin = CORBA::string_dup(origin_of(store.write_word).c_str());
-    errors[0].severity = Tango::ERR;
-  }
-  errors[0].desc = CORBA::string_dup((shortened(errors[0].desc.in()) + "; " + undone).c_str());
+// The write's failure `errors`, its first text followed by `said` (what became of the write).
+int write_failed(HandlerFrame& frame, const Store& store, Tango::DevErrorList& errors, const std::string& said) {
+  errors[0].desc = CORBA::string_dup((shortened(errors[0].desc.in()) + "; " + said).c_str());
   const std::string w(store.write_word);
   return frame.refused(Refusal(errors).then(w + " failed", "failed to execute " + w + " for " + store.about, origin_of(store.write_word)));
+}
+
+// `props` written into `store`, keeping what was there: read first (with what else the database's
+// write would delete), written, what else it deleted written back, and all put back when the write
+// fails.
+int put_keeping(HandlerFrame& frame, const Store& store, const std::vector<Property>& props) {
+  if (props.empty()) return kNoError;
+  std::vector<PropertyTable::Held> wanted;
+  for (const Property& p : props) {
+    wanted.push_back({store.object, p.values});
+    wanted.back().keys.push_back(p.name);
+  }
+  std::optional<PropertyTable::Write> plan;
+  if (!store.guarded(store.read_word, [&] { plan.emplace(store.database(), store.table, std::move(wanted), true); }))
+    return kError;  // nothing written
+
+  Tango::DevErrorList errors;
+  if (attempt(store.write_word, errors, [&] { plan->write(plan->props()); })) {
+    if (attempt(store.write_word, errors, [&] { plan->put_back(); })) return kNoError;
+    return write_failed(frame, store, errors, "the write was made, but " + PropertyTable::listed(plan->others()) +
+                                                  ", which the database deleted with it, could not be written back: "
+                                                  "they may have lost values");
+  }
+
+  // Undone: each property as it was, with its values again, or deleted where it had none, and what
+  // else the database deleted written back. How far the write went is not known, so every property
+  // of it is put back.
+  std::vector<PropertyTable::Held> back;
+  std::vector<std::string> gone;
+  for (const PropertyTable::Held& b : plan->before()) {
+    if (b.values.empty()) gone.push_back(b.keys.back());
+    else back.push_back(b);
+  }
+  std::string at_risk = listed(props);
+  if (!plan->others().empty()) at_risk += " (and " + PropertyTable::listed(plan->others()) + ", which the write reached)";
+  Tango::DevErrorList undo_errors;
+  const bool undone = attempt(store.write_word, undo_errors, [&] {
+    plan->write(back);
+    if (!gone.empty()) store.remove(gone);
+    plan->put_back();
+  });
+  return write_failed(frame, store, errors,
+                      undone ? "the write was undone: what " + listed(props) + " held before was put back"
+                             : "the write could not be undone (" + first_line(Failure::message(undo_errors)) + "): " +
+                                   at_risk + " may have lost values");
 }
 
 // The store of a class's properties, or of an attribute's, in the engine's database client.
@@ -287,15 +290,9 @@ Store class_store(HandlerFrame& frame, const std::string& cls) {
   s.read_word = "get_class_property";
   s.write_word = "put_class_property";
   s.about = "class " + cls;
-  s.read = [cls](const std::vector<std::string>& names) {
-    Tango::DbData data = data_of(names);
-    DatabaseClient::get().get_class_property(cls, data);
-    return properties_of(data);
-  };
-  s.write = [cls](const std::vector<Property>& props) {
-    Tango::DbData data = data_of(props);
-    DatabaseClient::get().put_class_property(cls, data);
-  };
+  s.table = PropertyTable::Kind::kClass;
+  s.object = {cls};
+  s.database = [] () -> Tango::Database& { return DatabaseClient::get(); };
   s.remove = [cls](const std::vector<std::string>& names) {
     Tango::DbData data = data_of(names);
     DatabaseClient::get().delete_class_property(cls, data);
@@ -307,16 +304,13 @@ Store class_store(HandlerFrame& frame, const std::string& cls) {
   return s;
 }
 
-// Every property of attribute `attr` of `device`: the database answers the attribute with their
-// count, then each property.
+// Every property of attribute `attr` of `device`, the attribute's name matched as itself (the
+// server's own read would take it as a pattern: PropertyTable).
 std::vector<Property> attribute_properties(const std::string& device, const std::string& attr) {
-  Tango::DbData data(1, Tango::DbDatum(attr));
-  DatabaseClient::get().get_device_attribute_property(device, data);
-  Tango::DevLong count = 0;
-  if (data.empty() || !(data[0] >> count) || count < 0) return {};
-  std::vector<Property> all = properties_of(data);
-  const size_t n = std::min(static_cast<size_t>(count), all.size() - 1);
-  return std::vector<Property>(all.begin() + 1, all.begin() + 1 + static_cast<std::ptrdiff_t>(n));
+  std::vector<Property> out;
+  for (PropertyTable::Held& h : PropertyTable::properties(DatabaseClient::get(), PropertyTable::Kind::kAttribute, {device, attr}))
+    out.push_back({h.keys.back(), std::move(h.values)});
+  return out;
 }
 
 Store attribute_store(HandlerFrame& frame, const std::string& device, const std::string& attr) {
@@ -324,14 +318,9 @@ Store attribute_store(HandlerFrame& frame, const std::string& device, const std:
   s.read_word = "get_device_attribute_property";
   s.write_word = "put_device_attribute_property";
   s.about = "attribute " + attr + " of " + device;
-  s.read = [device, attr](const std::vector<std::string>& names) { return pick(attribute_properties(device, attr), names); };
-  s.write = [device, attr](const std::vector<Property>& props) {
-    Tango::DbDatum head(attr);
-    head << static_cast<Tango::DevLong>(props.size());
-    Tango::DbData data(1, head);
-    for (Tango::DbDatum& d : data_of(props)) data.push_back(d);
-    DatabaseClient::get().put_device_attribute_property(device, data);
-  };
+  s.table = PropertyTable::Kind::kAttribute;
+  s.object = {device, attr};
+  s.database = [] () -> Tango::Database& { return DatabaseClient::get(); };
   s.remove = [device, attr](const std::vector<std::string>& names) {
     Tango::DbData data(1, Tango::DbDatum(attr));
     for (Tango::DbDatum& d : data_of(names)) data.push_back(d);
@@ -438,12 +427,18 @@ int Velmora::get_class_properties() {
   if (!read_name(frame, 1, "class name", cls) || !read_names(frame, 2, names, &given)) return kError;
   std::vector<Property> props;
   if ((!given || !names.empty()) && !ask(frame, "get_class_property", "class " + cls, [&](Tango::Database& db) {
-        // Without names: every property the class has.
-        if (!given) names = DatabaseClient::texts(db.get_class_property_list(cls));
+        // Without names: every property the class has. The server matches the class of the list,
+        // and the names read, by LIKE as they are sent: escaped, each is only itself.
+        std::string pattern = PropertyTable::escaped(cls);
+        if (!given) names = DatabaseClient::texts(db.get_class_property_list(pattern));
         if (names.empty()) return;
-        Tango::DbData data = data_of(names);
+        std::vector<std::string> escaped;
+        for (const std::string& n : names) escaped.push_back(PropertyTable::escaped(n));
+        Tango::DbData data = data_of(escaped);
         db.get_class_property(cls, data);
         props = properties_of(data);
+        // Answered under the names sent: those asked.
+        for (size_t i = 0; i < props.size() && i < names.size(); ++i) props[i].name = names[i];
       }))
     return kError;
   return give_properties(frame, props);
@@ -537,15 +532,17 @@ int Velmora::put_device_properties() {
   s.read_word = "get_property";
   s.write_word = "put_property";
   s.about = "device " + frame.device_name();
-  s.read = [proxy](const std::vector<std::string>& names) {
-    Tango::DbData data;
-    std::vector<std::string> asked(names);
-    proxy->get_property(asked, data);
-    return properties_of(data);
-  };
-  s.write = [proxy](const std::vector<Property>& p) {
-    Tango::DbData data = data_of(p);
-    proxy->put_property(data);
+  s.table = PropertyTable::Kind::kDevice;
+  s.object = {proxy->dev_name()};
+  s.database = [proxy, &props]() -> Tango::Database& {
+    Tango::Database* db = proxy->get_device_db();
+    if (db != nullptr) return *db;
+    // A device without the database: the library's own refusal of the read, which sends nothing.
+    std::vector<std::string> names{props.front().name};
+    Tango::DbData none;
+    proxy->get_property(names, none);
+    Tango::Except::throw_exception("API_NonDatabaseDevice", "no database holds the properties of " + proxy->dev_name(),
+                                   "Velmora::put_property");
   };
   s.remove = [proxy](const std::vector<std::string>& names) {
     std::vector<std::string> gone(names);

@@ -1,11 +1,14 @@
 // Device properties, the named lists of texts the Tango database keeps for a device: read (tags 40,
 // 37), write (41, 38) and delete (42, 39) one or several. Values are texts both ways; nothing is sent
 // until every name and value given has been read, and each name checked as one the database can be
-// sent (TangoName.h).
+// sent (TangoName.h). The database server's write deletes by patterns of the device's and the
+// properties' names: a write whose names hold '%' or '_' writes back what else that delete reaches
+// (PropertyTable); its reads and deletes are exact.
 #include <vector>
 
 #include "operations/HandlerFrame.h"
 #include "operations/Velmora.h"
+#include "registry/PropertyTable.h"
 
 namespace {
 
@@ -33,6 +36,26 @@ int give_properties(HandlerFrame& frame, DeviceDesc* desc, std::vector<std::stri
   Tango::DbData data;
   if (!frame.call_as("get_property", [&] { desc->proxy()->get_property(names, data); })) return kError;
   return frame.give(data);
+}
+
+// `data` written through the device's proxy, and what else the database's write deletes (another
+// property whose name the device's or the properties' names match as patterns) written back.
+bool put(HandlerFrame& frame, DeviceDesc* desc, const Tango::DbData& data) {
+  return frame.call_as("put_property", [&] {
+    Tango::DeviceProxy* proxy = desc->proxy();
+    Tango::DbData ordered(data);
+    Tango::Database* db = proxy->get_device_db();
+    if (db == nullptr) {
+      proxy->put_property(ordered);  // a device without the database: the library's refusal
+      return;
+    }
+    std::vector<PropertyTable::Held> props;
+    for (const Tango::DbDatum& d : data) props.push_back({{proxy->dev_name(), d.name}, d.value_string});
+    const PropertyTable::Write plan(*db, PropertyTable::Kind::kDevice, std::move(props), false);
+    for (size_t i = 0; i < data.size(); ++i) ordered[i] = data[plan.order()[i]];
+    proxy->put_property(ordered);
+    plan.put_back();
+  });
 }
 
 // Element i of a property struct array as a datum.
@@ -84,7 +107,7 @@ int Velmora::put_property() {
   if (!frame.read_texts(values, Cells::kValues, texts)) return kError;
   Tango::DbData data(1, Tango::DbDatum(name));
   data[0] << texts;
-  return frame.call_as("put_property", [&] { desc->proxy()->put_property(data); }) ? kNoError : kError;
+  return put(frame, desc, data) ? kNoError : kError;
 }
 
 int Velmora::put_properties() {
@@ -96,7 +119,7 @@ int Velmora::put_properties() {
   Tango::DbData data;
   for (size_t i = 0; i < mxGetN(list); ++i)
     if (!read_datum(frame, list, i, data)) return kError;
-  return frame.call_as("put_property", [&] { desc->proxy()->put_property(data); }) ? kNoError : kError;
+  return put(frame, desc, data) ? kNoError : kError;
 }
 
 int Velmora::del_property() {

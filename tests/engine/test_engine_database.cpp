@@ -2,12 +2,14 @@
 // write (a table of texts, none sent); patterns matched as the database matches them; and, against
 // the local control system's database, the lists and properties as MATLAB values, every creation
 // that fails leaving nothing behind, a refused write sending nothing, patterns of devices expanded
-// for reads of many devices.
+// for reads of many devices, and what the server's property writes reach by their names as
+// patterns told as the database's own LIKE tells it.
 #include <gmock/gmock.h>
 
 #include "integration.h"
 #include "registry/DatabaseClient.h"
 #include "registry/DatabaseLimits.h"
+#include "registry/PropertyTable.h"
 
 using namespace unit;
 
@@ -175,6 +177,73 @@ TEST_F(EngineDatabase, AWriteRefusedBeforeSendingWritesNothing) {
   EXPECT_EQ(held(b), (std::vector<std::string>{})) << "no values: none";
   Tango::DbData gone{Tango::DbDatum(a), Tango::DbDatum(b)};
   Tango::Database().delete_device_property(tt_db(), gone);
+}
+
+// What the database's own LIKE answers, one column a case: `selected` is the SELECT's list.
+std::vector<std::string> database_answers(const std::string& selected) {
+  Tango::Database db;
+  Tango::DeviceData in;
+  std::string query = "SELECT " + selected;
+  in << query;
+  Tango::DeviceData out = db.command_inout("DbMySqlSelect", in);
+  const Tango::DevVarLongStringArray* answer = nullptr;
+  out >> answer;
+  std::vector<std::string> fields;
+  for (CORBA::ULong i = 0; answer != nullptr && i < answer->svalue.length(); ++i) fields.emplace_back(answer->svalue[i].in());
+  return fields;
+}
+
+std::string literal(const std::string& text) {
+  std::string out("\"");
+  for (char c : text) out += std::string(c == '\\' || c == '"' ? "\\" : "") + c;
+  return out + '"';
+}
+
+TEST_F(EngineDatabase, PatternsReachWhatTheDatabasesLikeReaches) {
+  // Names against the patterns the server's deletes make of them: wildcards, escapes, letter case
+  // and the collation's accents, each told by the database as its tables' columns compare.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"probe_a_b", "probe_a-b"},   {"probe_a_b", "probe_a_b"},       {"probe_a_b", "probe_ab"},
+      {"probe_a%", "probe_aXYZ"},   {"probe_a%", "probe_a"},          {"probe_a%", "probeXa"},
+      {"%", ""},                    {"%%", "%"},                      {"%", "%%"},
+      {"a%b%c", "aXbYbZc"},         {"a%b%c", "aXbYbZ"},              {"a%%b", "ab"},
+      {"a\\_b", "a_b"},             {"a\\_b", "aXb"},                 {"a\\%", "a%"},
+      {"a\\%", "ab"},               {"Tango_est", "TangoTest"},       {"TANGOTEST", "tangotest"},
+      {"sys/tg_test/1", "sys/tg-test/1"},                             {"sys/tg_test/1", "SYS/TG_TEST/1"},
+      {"sys/tg_test/1", "sys/tg_test/10"},                            {"double_scala_", "double_scalar"},
+      {"t\xC3\xA9st", "test"},      {"t\xC3\xA9st", "T\xC3\x89ST"},   {"_", "\xC3\xA9"},
+      {"\xC3\x85", "["},            {"\xC3\x84", "\\"},               {"\xC3\x96", "]"},
+      {"\xC3\x9F", "s"},            {"\xC3\xBF", "y"},                {"\xE2\x82\xAC", "E"},
+      {"a ", "a"},                  {"", ""},
+  };
+  std::string selected;
+  for (const auto& c : cases)
+    selected += std::string(selected.empty() ? "" : ", ") + "CONVERT(" + literal(c.second) +
+                " USING latin1) COLLATE latin1_swedish_ci LIKE " + literal(c.first);
+  const std::vector<std::string> said = database_answers(selected);
+  ASSERT_EQ(said.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(PropertyTable::reaches({cases[i].first}, {cases[i].second}), said[i] == "1")
+        << "'" << cases[i].second << "' LIKE '" << cases[i].first << "'";
+
+  // Every character latin1 holds against every other (but the wildcards and the escape): the same
+  // where the database weighs them the same.
+  selected.clear();
+  for (int b = 0x20; b <= 0xFF; ++b) {
+    if (b == '%' || b == '_' || b == '\\' || b == 0x7F) continue;
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", b);
+    const std::string c = std::string("CONVERT(UNHEX('") + hex + "') USING latin1)";
+    selected += std::string(selected.empty() ? "" : ", ") + c + ", HEX(WEIGHT_STRING(" + c + " COLLATE latin1_swedish_ci))";
+  }
+  const std::vector<std::string> weighed = database_answers(selected);
+  ASSERT_EQ(weighed.size() % 2, 0u);
+  std::vector<std::string> wrong;
+  for (size_t i = 0; i < weighed.size(); i += 2)
+    for (size_t j = 0; j < weighed.size(); j += 2)
+      if (PropertyTable::reaches({weighed[i]}, {weighed[j]}) != (weighed[i + 1] == weighed[j + 1]))
+        wrong.push_back(weighed[j] + " LIKE " + weighed[i]);
+  EXPECT_THAT(wrong, ::testing::IsEmpty()) << "of " << weighed.size() / 2 << " characters";
 }
 
 TEST_F(EngineDatabase, PatternsOfDevicesExpandInPlace) {

@@ -4,7 +4,8 @@ function test_database()
   % private MariaDB, through the administrator's socket scripts/up made for this user): the devices,
   % classes and servers listed for the same patterns; class and attribute properties both ways;
   % writes of device, class and attribute properties that keep what was there for every refusal of
-  % the database; the database client's time-out. Everything written is deleted.
+  % the database, and every other property that the database's deletes would reach by the names as
+  % patterns; the database client's time-out. Everything written is deleted.
   mdir = fullfile(fileparts(mfilename('fullpath')), '..', '..', 'mfiles');
   addpath(mdir);
   tt = getenv('VELMORA_TT_DB');
@@ -17,6 +18,7 @@ function test_database()
   class_properties(tt);
   attribute_properties(tt);
   kept_on_refusal(tt);
+  neighbours_kept(tt);
   timeout();
 end
 
@@ -361,6 +363,191 @@ function refuse_in_database(on)
     end
   end
   sql(strjoin([{'DELIMITER //'}, statements, {'DELIMITER ;'}], "\n"));
+end
+
+% ---- what the database's deletes would reach -------------------------------------------------------
+
+function neighbours_kept(tt)
+  % The database server writes a property by deleting it by a pattern of its object's names and of
+  % its own ('_' any one character, '%' any run), then inserting it. Beside each property written
+  % here (object, name), PyTango makes properties that pattern reaches: another name, another
+  % device, another class, another attribute, and one whose own pattern, written back, reaches
+  % further (n%bZ, which reaches nXXbZ). Written, rewritten, emptied and deleted through every
+  % writing function (and tags 41, 38, 42 and 39 for device properties), and refused by the
+  % database and undone: PyTango reads each of them unchanged, and the reads here give only what
+  % they name.
+  cls = 'TangoTest';
+  ds = 'double_scalar';
+  other = 'sys/tg-test/1';
+  plain = 'velmora_nb_plain';
+  cleanup = onCleanup(@() sql(['DELETE FROM property_device WHERE name LIKE ''velmora\_nb\_%''; ' ...
+                               'DELETE FROM property_class WHERE name LIKE ''velmora\_nb\_%''; ' ...
+                               'DELETE FROM property_attribute_device WHERE name LIKE ''velmora\_nb\_%'';']));
+  % kind, object, name: what PyTango makes first
+  neighbours = {
+    'device',    {tt},                  'velmora_nb_a-b',    {'d1', 'd2'}
+    'device',    {tt},                  'velmora_nb_cXYZ',   {'d3'}
+    'device',    {other},               'velmora_nb_a_b',    {'d4'}
+    'device',    {tt},                  'velmora_nb_n%bZ',   {'d5'}
+    'device',    {tt},                  'velmora_nb_nXXbZ',  {'d6'}
+    'class',     {cls},                 'velmora_nb_a-b',    {'c1', 'c2'}
+    'class',     {cls},                 'velmora_nb_cXYZ',   {'c3'}
+    'class',     {cls},                 'velmora_nb_d',      {'c4'}
+    'class',     {cls},                 'velmora_nb_e',      {'c5'}
+    'attribute', {tt, ds},              'velmora_nb_a-b',    {'a1', 'a2'}
+    'attribute', {tt, ds},              'velmora_nb_cXYZ',   {'a3'}
+    'attribute', {other, ds},           'velmora_nb_a_b',    {'a4'}
+    'attribute', {tt, ds},              'velmora_nb_e',      {'a5'}
+    'attribute', {tt, 'short_scalar'},  'velmora_nb_f',      {'a6'}
+  };
+  % kind, object, name: what is written here, which reaches some of them
+  cases = {
+    'device',    {tt},                  'velmora_nb_a_b'
+    'device',    {tt},                  'velmora_nb_c%'
+    'device',    {tt},                  'velmora_nb_n_b%'
+    'class',     {cls},                 'velmora_nb_a_b'
+    'class',     {cls},                 'velmora_nb_c%'
+    'class',     {'Tango_est'},         'velmora_nb_d'
+    'class',     {'%'},                 'velmora_nb_e'
+    'attribute', {tt, ds},              'velmora_nb_a_b'
+    'attribute', {tt, ds},              'velmora_nb_c%'
+    'attribute', {'%', ds},             'velmora_nb_e'
+    'attribute', {tt, '%'},             'velmora_nb_f'
+    'attribute', {tt, 'double_scala_'}, 'velmora_nb_a-b'
+  };
+  peer_values(tt, [{'db = tango.Database()'}, peer_helpers(), ...
+                   cellfun(@(k, o, n, v) sprintf('put(%s, %s)', where(k, o, n), py_list(v)), ...
+                           neighbours(:, 1)', neighbours(:, 2)', neighbours(:, 3)', neighbours(:, 4)', 'UniformOutput', false)]);
+  check_equal('PyTango made the neighbours', held_by_peer(tt, neighbours), neighbours(:, 4)');
+
+  % The writing functions of each kind: one, several, one deleted, several deleted.
+  fns.device = {@(o, n, v) velmora_put_property(o{1}, n, v), @(o, s) velmora_put_properties(o{1}, s), ...
+                @(o, n) velmora_delete_property(o{1}, n), @(o, c) velmora_delete_properties(o{1}, c)};
+  fns.tags = {@(o, n, v) velmora(int16(41), o{1}, n, v), @(o, s) velmora(int16(38), o{1}, s), ...
+              @(o, n) velmora(int16(42), o{1}, n), @(o, c) velmora(int16(39), o{1}, c)};
+  fns.class = {@(o, n, v) velmora_put_class_property(o{1}, n, v), @(o, s) velmora_put_class_properties(o{1}, s), ...
+               @(o, n) velmora_delete_class_property(o{1}, n), @(o, c) velmora_delete_class_properties(o{1}, c)};
+  fns.attribute = {@(o, n, v) velmora_put_attribute_property(o{:}, n, v), @(o, s) velmora_put_attribute_properties(o{:}, s), ...
+                   @(o, n) velmora_delete_attribute_property(o{:}, n), @(o, c) velmora_delete_attribute_properties(o{:}, c)};
+  reads.device = @(o, n) velmora_property(o{1}, n);
+  reads.class = @(o, n) velmora_class_property(o{1}, n);
+  reads.attribute = @(o, n) velmora_attribute_property(o{:}, n);
+  for c = 1:rows(cases)
+    [kind, obj, name] = cases{c, :};
+    writers = {kind};
+    if strcmp(kind, 'device'), writers{end+1} = 'tags'; end
+    for w = writers
+      [put1, putn, del1, deln] = fns.(w{1}){:};
+      what = sprintf('%s %s of %s (%s)', kind, name, strjoin(obj, '/'), w{1});
+      put1(obj, name, {'w1'});
+      putn(obj, struct('name', {name, plain}, 'value', {{'w2', 'w3'}, {'p'}}));
+      mine = {kind, obj, name, {}; kind, obj, plain, {}};
+      check_equal([what ': written, read by PyTango'], held_by_peer(tt, mine), {{'w2', 'w3'}, {'p'}});
+      check_equal([what ': read here, its values only'], reads.(kind)(obj, name), {'w2', 'w3'});
+      put1(obj, name, cell(1, 0));
+      check_equal([what ': written with none, PyTango reads none'], held_by_peer(tt, mine(1, :)), {cell(1, 0)});
+      if strcmp(obj{1}, '%')
+        % The database server refuses to delete attribute properties of a device named '%'.
+        putn(obj, struct('name', {name, plain}, 'value', {{}, {}}));
+      else
+        put1(obj, name, {'w4'});
+        del1(obj, name);
+        deln(obj, {name, plain});
+      end
+      check_equal([what ': deleted, PyTango reads none'], held_by_peer(tt, mine), {cell(1, 0), cell(1, 0)});
+      check_equal([what ': the neighbours are as PyTango made them'], held_by_peer(tt, neighbours), neighbours(:, 4)');
+    end
+  end
+
+  % Reads of names the database would match as patterns, and of a class whose name would.
+  check_equal('a class property read by a name with _ gives none of another''s values', ...
+              velmora_class_property(cls, 'velmora_nb_a_b'), cell(1, 0));
+  r = velmora_class_properties(cls, {'velmora_nb_c%', 'VELMORA_NB_A-B'});
+  check_equal('class properties read by names with % and _: each only itself, in any letter case', {r.value}, {cell(1, 0), {'c1', 'c2'}});
+  velmora_put_class_property('Tango_est', 'velmora_nb_d', 'mine');
+  r = velmora_class_properties('Tango_est');
+  check_equal('every property of class Tango_est: its own, none of TangoTest''s', {{r.name}, {r.value}}, {{'velmora_nb_d'}, {{'mine'}}});
+  velmora_delete_class_property('Tango_est', 'velmora_nb_d');
+  r = velmora(int16(37), tt, {'velmora_nb_a_b', 'velmora_nb_c%'});
+  check_equal('the tag protocol''s device properties read by such names: none', {r.value}, {[], []});
+
+  % Properties written together in the order that keeps them all, whatever the order given.
+  for w = {'device', 'tags'}
+    fns.(w{1}){2}({tt}, struct('name', {'velmora_nb_gXc', 'velmora_nb_g_c'}, 'value', {{'x'}, {'y'}}));
+    check_equal(['written together, one reaching the other (' w{1} '): both kept'], ...
+                held_by_peer(tt, {'device', {tt}, 'velmora_nb_gXc', {}; 'device', {tt}, 'velmora_nb_g_c', {}}), {{'x'}, {'y'}});
+    fns.(w{1}){4}({tt}, {'velmora_nb_gXc', 'velmora_nb_g_c'});
+  end
+  % What no order keeps is refused before anything is written.
+  peer_values(tt, {'db = tango.Database()', 'db.put_device_property(DEV, {"velmora_nb_i%%": ["kept"]})'});
+  refusals = {
+    'two that reach each other',          @() velmora_put_properties(tt, struct('name', {'velmora_nb_h%', 'velmora_nb_h%%'}, 'value', {{'1'}, {'2'}})), 'velmora_nb_h%'
+    'one whose neighbour reaches it',     @() velmora_put_property(tt, 'velmora_nb_i%', {'1'}),                                                           'velmora_nb_i%%'
+    'two the collation tells apart not',  @() velmora_put_attribute_properties(tt, 'double_scalar', struct('name', {['velmora_nb_t' char([195 169]) 'st'], 'velmora_nb_test'}, 'value', {{'1'}, {'2'}})), 'velmora_nb_test'
+    'the tag protocol''s',                @() tag_failure(velmora(int16(38), tt, struct('name', {'velmora_nb_h%', 'velmora_nb_h%%'}, 'value', {{'1'}, {'2'}}))), 'velmora_nb_h%'
+  };
+  for k = 1:rows(refusals)
+    check_raises(['refused: ' refusals{k, 1}], refusals{k, 2}, 'velmora:invalid_value', refusals{k, 3});
+  end
+  check_equal('the refused wrote nothing', held_by_peer(tt, {'device', {tt}, 'velmora_nb_h%', {}; 'device', {tt}, 'velmora_nb_h%%', {}; ...
+                                                                'device', {tt}, 'velmora_nb_i%', {}; 'device', {tt}, 'velmora_nb_i%%', {}}), ...
+              {cell(1, 0), cell(1, 0), cell(1, 0), {'kept'}});
+
+  % A write the database refuses is undone, and what it reached written back again.
+  refuse_in_database(true);
+  for k = {'device', 'class', 'attribute'}
+    c = find(strcmp(cases(:, 1), k{1}), 1);
+    check_raises([k{1} ' property refused by the database beside its neighbours: undone'], ...
+                 @() fns.(k{1}){1}(cases{c, 2}, cases{c, 3}, {'x', 'velmora: refuse me'}), 'velmora:DB_SQLError', 'the write was undone');
+  end
+  refuse_in_database(false);
+  check_equal('after the undone writes the neighbours are as PyTango made them', held_by_peer(tt, neighbours), neighbours(:, 4)');
+  clear cleanup
+end
+
+function tag_failure(r)
+  % A failed call of the tag protocol raised as the named functions raise theirs.
+  if isequal(r, -1)
+    e = velmora(int16(1));
+    error(['velmora:' strrep(e(1).reason, ' ', '_')], '%s', e(1).desc);
+  end
+end
+
+function code = peer_helpers()
+  % PyTango's put and read of a property of each kind. Its reads would match some names as
+  % patterns, as the server takes them: class properties are read by their names escaped, and an
+  % attribute's with every attribute of the device that has properties, for which the server
+  % compares the attributes' names instead.
+  code = {'def put(kind, obj, name, values):'
+          '    if kind == "device": db.put_device_property(obj[0], {name: values})'
+          '    elif kind == "class": db.put_class_property(obj[0], {name: values})'
+          '    else: db.put_device_attribute_property(obj[0], {obj[1]: {name: values}})'
+          'def held(kind, obj, name):'
+          '    if kind == "device": return list(db.get_device_property(obj[0], [name])[name])'
+          '    if kind == "class":'
+          '        e = name.replace("%", "\\%").replace("_", "\\_")'
+          '        return list(db.get_class_property(obj[0], [e])[e])'
+          '    every = tango.StdStringVector()'
+          '    db.get_device_attribute_list(obj[0], every)'
+          '    return list(db.get_device_attribute_property(obj[0], list(every) + [obj[1]])[obj[1]].get(name, []))'}';
+end
+
+function held = held_by_peer(tt, props)
+  % What PyTango reads of each property of `props` (rows kind, object, name, ...): a 1-by-n cell.
+  code = [{'db = tango.Database()'}, peer_helpers()];
+  for k = 1:rows(props)
+    code{end+1} = sprintf('out("p%d", held(%s))', k, where(props{k, 1:3}));
+  end
+  p = peer_values(tt, code);
+  held = arrayfun(@(k) cells(p.(sprintf('p%d', k))), 1:rows(props), 'UniformOutput', false);
+end
+
+function s = where(kind, obj, name)
+  s = sprintf('"%s", %s, "%s"', kind, py_list(obj), name);
+end
+
+function s = py_list(texts)
+  s = ['[' strjoin(cellfun(@(t) ['"' t '"'], texts, 'UniformOutput', false), ', ') ']'];
 end
 
 % ---- the database client's time-out -------------------------------------------------------------------
