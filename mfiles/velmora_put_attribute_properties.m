@@ -7,6 +7,10 @@ function varargout = velmora_put_attribute_properties(device, attribute, props, 
   %   write the database refuses is undone, every property as it was (the error's message says so).
   %   The device reads its attribute properties when it starts (or on Init).
   %
+  %   Only the properties named change, though the Tango database server deletes by patterns of
+  %   the names ('_' and '%' in them match other characters): what else its delete reaches is
+  %   written back as it was.
+  %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:

@@ -5,6 +5,10 @@ function varargout = velmora_put_attribute_property(device, attribute, name, val
   %   property), keeping what was there when the database refuses it (see
   %   VELMORA_PUT_ATTRIBUTE_PROPERTIES).
   %
+  %   Only the properties named change, though the Tango database server deletes by patterns of
+  %   the names ('_' and '%' in them match other characters): what else its delete reaches is
+  %   written back as it was.
+  %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:

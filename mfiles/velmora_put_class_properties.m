@@ -6,6 +6,10 @@ function varargout = velmora_put_class_properties(class_name, props, varargin)
   %   refused before anything is written (velmora:invalid_value), and a write the database refuses
   %   is undone, every property as it was (the error's message says so).
   %
+  %   Only the properties named change, though the Tango database server deletes by patterns of
+  %   the names ('_' and '%' in them match other characters): what else its delete reaches is
+  %   written back as it was.
+  %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:

@@ -4,6 +4,10 @@ function varargout = velmora_put_class_property(class_name, name, values, vararg
   %   VALUES, a 1-by-k cell of texts (a char row is one value; {} deletes the property), keeping what
   %   was there when the database refuses it (see VELMORA_PUT_CLASS_PROPERTIES).
   %
+  %   Only the properties named change, though the Tango database server deletes by patterns of
+  %   the names ('_' and '%' in them match other characters): what else its delete reaches is
+  %   written back as it was.
+  %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:

@@ -6,6 +6,10 @@ function varargout = velmora_put_property(device, name, values, varargin)
   %   cannot store is refused before anything is sent (velmora:invalid_value), and a write the
   %   database refuses all the same is undone (the error's message says so).
   %
+  %   Only the properties named change, though the Tango database server deletes by patterns of
+  %   the names ('_' and '%' in them match other characters): what else its delete reaches is
+  %   written back as it was.
+  %
   %   A failure raises an error with the identifier velmora:<reason>; a name that is not a non-empty
   %   text, or values that are not texts, raise velmora:invalid_argument.
   %
