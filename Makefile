@@ -13,7 +13,7 @@ SANITIZE_BUILD ?= $(BUILD)/sanitize
 # The gateway's sources with more warnings, as errors, each compiled on its own includes.
 STRICT_BUILD ?= $(BUILD)/strict
 
-.PHONY: all build sanitize strict deps test demo bench fuzz package clean
+.PHONY: all configure-build build demo-build sanitize strict deps test demo bench fuzz package clean
 
 all: build
 
@@ -22,10 +22,19 @@ deps:
 
 # Configuring again is cheap and gives the same flags (CMakeLists.txt says why that needs care), so a
 # second build in an unchanged tree compiles nothing.
-build:
+configure-build:
 	@$(call configure,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake -DIN=$(BUILD)/compile_commands.json -DOUT=compile_commands.json -P cmake/CompileCommands.cmake
+
+build: configure-build
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# What the tour needs and no more: the two Octave MEX files (velmora, and the engine the named
+# functions call) and the fixture server scripts/up starts; not the tests, the sanitizer's or
+# MATLAB's builds, nor the bench.
+DEMO_TARGETS = velmora_octave velmora_engine_octave VelmoraFixture
+demo-build: configure-build
+	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 
 sanitize:
 	@CC=clang CXX=clang++ $(call configure,$(SANITIZE_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON >/dev/null
@@ -43,7 +52,7 @@ FUZZ_SECONDS ?= 600
 fuzz: deps build sanitize
 	@bash scripts/fuzz $(BUILD) $(SANITIZE_BUILD) $(FUZZ_SECONDS)
 
-demo: deps build
+demo: deps demo-build
 	@bash scripts/demo $(BUILD)
 
 # The Octave package: $(BUILD)/velmora-<version>.tar.gz, for `pkg install` (compiles the MEX there).
