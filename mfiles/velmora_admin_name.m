@@ -6,7 +6,9 @@ function [name, varargout] = velmora_admin_name(device, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     disp(velmora_admin_name('sys/tg_test/1'))
+  %     >> disp(velmora_admin_name('sys/tg_test/1'))
+  %     dserver/TangoTest/test
+  %
   %
   %   See also VELMORA_INFO, VELMORA_LAST_ERROR.
   if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)

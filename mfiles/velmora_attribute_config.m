@@ -10,7 +10,10 @@ function [config, varargout] = velmora_attribute_config(device, attributes, vara
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     c = velmora_attribute_config('sys/tg_test/1', 'double_scalar'); disp(c.format)
+  %     >> c = velmora_attribute_config('sys/tg_test/1', 'double_scalar');
+  %     >> disp(c.format)
+  %     %6.2f
+  %
   %
   %   See also VELMORA_SET_ATTRIBUTE_CONFIG, VELMORA_ATTRIBUTES, VELMORA_LAST_ERROR.
   if nargin ~= 2 || nargout > 1 || ~ischar(device) || ~isrow(device)

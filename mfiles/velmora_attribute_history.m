@@ -13,10 +13,14 @@ function [history, varargout] = velmora_attribute_history(device, attribute, dep
   %   attribute that is not polled).
   %
   %   Example:
-  %     velmora_poll_attribute('sys/tg_test/1', 'double_scalar', 500); pause(2)
-  %     h = velmora_attribute_history('sys/tg_test/1', 'double_scalar', 3);
-  %     plot([h.time], [h.value], '.-')
-  %     velmora_stop_poll_attribute('sys/tg_test/1', 'double_scalar')
+  %     >> velmora_poll_attribute('sys/tg_test/1', 'double_scalar', 500); pause(2)
+  %     >> h = velmora_attribute_history('sys/tg_test/1', 'double_scalar', 3);
+  %     >> size(h)
+  %     ans =
+  %        1   3
+  %     >> plot([h.time], [h.value], '.-')
+  %     >> velmora_stop_poll_attribute('sys/tg_test/1', 'double_scalar')
+  %
   %
   %   See also VELMORA_POLL_ATTRIBUTE, VELMORA_COMMAND_HISTORY, VELMORA_READ, VELMORA_LAST_ERROR.
   check_count(nargin, 3, 4);

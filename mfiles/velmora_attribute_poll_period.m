@@ -6,7 +6,11 @@ function [ms, varargout] = velmora_attribute_poll_period(device, attribute, vara
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     ms = velmora_attribute_poll_period('sys/tg_test/1', 'double_scalar')
+  %     >> velmora_poll_attribute('sys/tg_test/1', 'double_scalar', 1000)
+  %     >> ms = velmora_attribute_poll_period('sys/tg_test/1', 'double_scalar')
+  %     ms = 1000
+  %     >> velmora_stop_poll_attribute('sys/tg_test/1', 'double_scalar')
+  %
   %
   %   See also VELMORA_POLL_ATTRIBUTE, VELMORA_IS_ATTRIBUTE_POLLED, VELMORA_LAST_ERROR.
   if nargin ~= 2 || nargout > 1 || ~ischar(device) || ~isrow(device) || ~ischar(attribute) || ~isrow(attribute)

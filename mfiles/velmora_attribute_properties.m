@@ -10,7 +10,13 @@ function [props, varargout] = velmora_attribute_properties(device, attribute, na
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     p = velmora_attribute_properties('sys/tg_test/1', 'double_scalar')
+  %     >> velmora_put_attribute_property('sys/tg_test/1', 'double_scalar', 'velmora_example', {'1', 'two'})
+  %     >> p = velmora_attribute_properties('sys/tg_test/1', 'double_scalar', {'velmora_example', 'velmora_none'});
+  %     >> fprintf('%s: %d values\n', p(1).name, numel(p(1).value), p(2).name, numel(p(2).value))
+  %     velmora_example: 2 values
+  %     velmora_none: 0 values
+  %     >> velmora_delete_attribute_property('sys/tg_test/1', 'double_scalar', 'velmora_example')
+  %
   %
   %   See also VELMORA_ATTRIBUTE_PROPERTY, VELMORA_PUT_ATTRIBUTE_PROPERTIES, VELMORA_ATTRIBUTE_CONFIG.
   check_count(nargin, 2, 3);

@@ -7,7 +7,12 @@ function [values, varargout] = velmora_attribute_property(device, attribute, nam
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_attribute_property('sys/tg_test/1', 'double_scalar', 'unit')
+  %     >> velmora_put_attribute_property('sys/tg_test/1', 'double_scalar', 'velmora_example', {'1', 'two'})
+  %     >> v = velmora_attribute_property('sys/tg_test/1', 'double_scalar', 'velmora_example');
+  %     >> disp(v{2})
+  %     two
+  %     >> velmora_delete_attribute_property('sys/tg_test/1', 'double_scalar', 'velmora_example')
+  %
   %
   %   See also VELMORA_ATTRIBUTE_PROPERTIES, VELMORA_PUT_ATTRIBUTE_PROPERTY.
   check_count(nargin, 3, 3);

@@ -6,7 +6,10 @@ function [names, varargout] = velmora_attributes(device, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     names = velmora_attributes('sys/tg_test/1')
+  %     >> names = velmora_attributes('sys/tg_test/1');
+  %     >> disp(names{1})
+  %     ampli
+  %
   %
   %   See also VELMORA_READ, VELMORA_ATTRIBUTE_CONFIG, VELMORA_LAST_ERROR.
   if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)

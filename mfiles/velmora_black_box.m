@@ -6,7 +6,10 @@ function [entries, varargout] = velmora_black_box(device, n, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     b = velmora_black_box('sys/tg_test/1', 5); disp(b{1})
+  %     >> b = velmora_black_box('sys/tg_test/1', 5);
+  %     >> disp(b{1})
+  %     ... requested from ...
+  %
   %
   %   See also VELMORA_INFO, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);

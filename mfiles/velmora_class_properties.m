@@ -8,8 +8,10 @@ function [props, varargout] = velmora_class_properties(class_name, names, vararg
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     p = velmora_class_properties('TangoTest');
-  %     {p.name}
+  %     >> p = velmora_class_properties('TangoTest');
+  %     >> disp(strjoin({p.name}, ', '))
+  %     Description, doc_url, InheritedFrom, ProjectTitle
+  %
   %
   %   See also VELMORA_CLASS_PROPERTY, VELMORA_PUT_CLASS_PROPERTIES, VELMORA_DELETE_CLASS_PROPERTIES.
   check_count(nargin, 1, 2);

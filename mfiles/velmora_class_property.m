@@ -6,7 +6,10 @@ function [values, varargout] = velmora_class_property(class_name, name, varargin
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_class_property('TangoTest', 'Description')
+  %     >> v = velmora_class_property('TangoTest', 'ProjectTitle');
+  %     >> disp(v{1})
+  %     TANGO Device Server for testing generic clients
+  %
   %
   %   See also VELMORA_CLASS_PROPERTIES, VELMORA_PUT_CLASS_PROPERTY.
   check_count(nargin, 2, 2);

@@ -7,7 +7,9 @@ function [names, varargout] = velmora_classes(pattern, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_classes('Tango*')
+  %     >> disp(strjoin(velmora_classes('Tango*'), ', '))
+  %     TangoAccessControl, TangoRestServer, TangoTest
+  %
   %
   %   See also VELMORA_DEVICES, VELMORA_SERVERS, VELMORA_CLASS_PROPERTIES.
   if nargin > 1, check_count(nargin, 0, 1); end

@@ -7,7 +7,11 @@ function varargout = velmora_close(device, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_close('sys/tg_test/1')
+  %     >> velmora_set_timeout('sys/tg_test/1', 500)
+  %     >> velmora_close('sys/tg_test/1')
+  %     >> ms = velmora_timeout('sys/tg_test/1')
+  %     ms = 3000
+  %
   %
   %   See also VELMORA_OPEN, VELMORA_LAST_ERROR.
   if nargin ~= 1 || nargout > 0 || ~ischar(device) || ~isrow(device)

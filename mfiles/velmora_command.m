@@ -22,9 +22,14 @@ function [out, varargout] = velmora_command(device, command, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     x = velmora_command('sys/tg_test/1', 'DevShort', 7)
-  %     y = velmora_command('sys/tg_test/1', 'DevVarULongArray', [1 2 3])
-  %     state = velmora_command('sys/tg_test/1', 'State')
+  %     >> x = velmora_command('sys/tg_test/1', 'DevShort', 7)
+  %     x = 7
+  %     >> y = velmora_command('sys/tg_test/1', 'DevVarULongArray', [1 2 3]);
+  %     >> class(y)
+  %     ans = uint32
+  %     >> disp(velmora_command('sys/tg_test/1', 'State'))
+  %     RUNNING
+  %
   %
   %   See also VELMORA_COMMANDS, VELMORA_COMMAND_INFO, VELMORA_LAST_ERROR.
   if nargin > 1 && nargout < 2

@@ -13,9 +13,12 @@ function [history, varargout] = velmora_command_history(device, command, depth, 
   %   command that is not polled).
   %
   %   Example:
-  %     velmora_poll_command('sys/tg_test/1', 'Status', 500); pause(2)
-  %     h = velmora_command_history('sys/tg_test/1', 'Status', 3); disp({h.value})
-  %     velmora_stop_poll_command('sys/tg_test/1', 'Status')
+  %     >> velmora_poll_command('sys/tg_test/1', 'Status', 500); pause(2)
+  %     >> h = velmora_command_history('sys/tg_test/1', 'Status', 3);
+  %     >> disp(h(1).value)
+  %     The device is in RUNNING state.
+  %     >> velmora_stop_poll_command('sys/tg_test/1', 'Status')
+  %
   %
   %   See also VELMORA_POLL_COMMAND, VELMORA_ATTRIBUTE_HISTORY, VELMORA_LAST_ERROR.
   check_count(nargin, 3, 4);

@@ -7,7 +7,10 @@ function [info, varargout] = velmora_command_info(device, command, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     info = velmora_command_info('sys/tg_test/1', 'DevVarLongArray')
+  %     >> info = velmora_command_info('sys/tg_test/1', 'DevVarLongArray');
+  %     >> disp(info.in_type)
+  %     1-by-n int32
+  %
   %
   %   See also VELMORA_COMMANDS, VELMORA_COMMAND, VELMORA_LAST_ERROR.
   if nargin ~= 2 || nargout > 1 || ~ischar(device) || ~isrow(device) || ~ischar(command) || ~isrow(command)

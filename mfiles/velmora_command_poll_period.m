@@ -6,7 +6,11 @@ function [ms, varargout] = velmora_command_poll_period(device, command, varargin
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     ms = velmora_command_poll_period('sys/tg_test/1', 'Status')
+  %     >> velmora_poll_command('sys/tg_test/1', 'Status', 1000)
+  %     >> ms = velmora_command_poll_period('sys/tg_test/1', 'Status')
+  %     ms = 1000
+  %     >> velmora_stop_poll_command('sys/tg_test/1', 'Status')
+  %
   %
   %   See also VELMORA_POLL_COMMAND, VELMORA_IS_COMMAND_POLLED, VELMORA_LAST_ERROR.
   if nargin ~= 2 || nargout > 1 || ~ischar(device) || ~isrow(device) || ~ischar(command) || ~isrow(command)

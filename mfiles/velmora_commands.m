@@ -8,7 +8,10 @@ function [list, varargout] = velmora_commands(device, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     list = velmora_commands('sys/tg_test/1'); disp({list.cmd_name})
+  %     >> list = velmora_commands('sys/tg_test/1');
+  %     >> disp(list(3).cmd_name)
+  %     DevBoolean
+  %
   %
   %   See also VELMORA_COMMAND_INFO, VELMORA_COMMAND, VELMORA_LAST_ERROR.
   if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)

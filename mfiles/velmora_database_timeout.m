@@ -7,7 +7,9 @@ function [ms, varargout] = velmora_database_timeout(varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     ms = velmora_database_timeout()
+  %     >> ms = velmora_database_timeout()
+  %     ms = 3000
+  %
   %
   %   See also VELMORA_SET_DATABASE_TIMEOUT, VELMORA_TIMEOUT.
   if nargin > 0, check_count(nargin, 0, 0); end

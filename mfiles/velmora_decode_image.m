@@ -6,8 +6,11 @@ function [image, varargout] = velmora_decode_image(value, varargin)
   %   rows-by-columns-by-3 colour image. Another format is refused with velmora:invalid_value.
   %
   %   Example:
-  %     image = velmora_decode_image(velmora_read('test/velmora/1', 'gray8_ro'));
-  %     imagesc(image)
+  %     >> image = velmora_decode_image(velmora_read('test/velmora/1', 'gray8_ro'));
+  %     >> class(image)
+  %     ans = uint8
+  %     >> imagesc(image)
+  %
   %
   %   See also VELMORA_READ.
   if nargin ~= 1, check_count(nargin, 1, 1); end

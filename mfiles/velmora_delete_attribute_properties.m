@@ -6,7 +6,12 @@ function varargout = velmora_delete_attribute_properties(device, attribute, name
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_delete_attribute_properties('sys/tg_test/1', 'double_scalar', {'a', 'b'})
+  %     >> velmora_put_attribute_properties('sys/tg_test/1', 'double_scalar', struct('name', {'velmora_a', 'velmora_b'}, 'value', {{'1'}, {'x', 'y'}}))
+  %     >> velmora_delete_attribute_properties('sys/tg_test/1', 'double_scalar', {'velmora_a', 'velmora_b'})
+  %     >> p = velmora_attribute_properties('sys/tg_test/1', 'double_scalar', {'velmora_a', 'velmora_b'});
+  %     >> numel([p.value])
+  %     ans = 0
+  %
   %
   %   See also VELMORA_DELETE_ATTRIBUTE_PROPERTY, VELMORA_PUT_ATTRIBUTE_PROPERTIES.
   check_count(nargin, 3, 3);

@@ -6,7 +6,11 @@ function varargout = velmora_delete_attribute_property(device, attribute, name, 
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_delete_attribute_property('sys/tg_test/1', 'double_scalar', 'velmora_example')
+  %     >> velmora_put_attribute_property('sys/tg_test/1', 'double_scalar', 'velmora_example', {'1', 'two'})
+  %     >> velmora_delete_attribute_property('sys/tg_test/1', 'double_scalar', 'velmora_example')
+  %     >> numel(velmora_attribute_property('sys/tg_test/1', 'double_scalar', 'velmora_example'))
+  %     ans = 0
+  %
   %
   %   See also VELMORA_DELETE_ATTRIBUTE_PROPERTIES, VELMORA_PUT_ATTRIBUTE_PROPERTY.
   check_count(nargin, 3, 3);

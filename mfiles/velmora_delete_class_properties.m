@@ -7,7 +7,12 @@ function varargout = velmora_delete_class_properties(class_name, names, varargin
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_delete_class_properties('TangoTest', {'a', 'b'})
+  %     >> velmora_put_class_properties('TangoTest', struct('name', {'velmora_a', 'velmora_b'}, 'value', {{'1'}, {'x', 'y'}}))
+  %     >> velmora_delete_class_properties('TangoTest', {'velmora_a', 'velmora_b'})
+  %     >> p = velmora_class_properties('TangoTest', {'velmora_a', 'velmora_b'});
+  %     >> numel([p.value])
+  %     ans = 0
+  %
   %
   %   See also VELMORA_DELETE_CLASS_PROPERTY, VELMORA_PUT_CLASS_PROPERTIES.
   check_count(nargin, 2, 2);

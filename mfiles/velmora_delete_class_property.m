@@ -6,7 +6,11 @@ function varargout = velmora_delete_class_property(class_name, name, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_delete_class_property('TangoTest', 'velmora_example')
+  %     >> velmora_put_class_property('TangoTest', 'velmora_example', {'1', 'two'})
+  %     >> velmora_delete_class_property('TangoTest', 'velmora_example')
+  %     >> numel(velmora_class_property('TangoTest', 'velmora_example'))
+  %     ans = 0
+  %
   %
   %   See also VELMORA_DELETE_CLASS_PROPERTIES, VELMORA_PUT_CLASS_PROPERTY.
   check_count(nargin, 2, 2);

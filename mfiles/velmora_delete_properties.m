@@ -7,7 +7,12 @@ function varargout = velmora_delete_properties(device, names, varargin)
   %   text raises velmora:invalid_argument.
   %
   %   Example:
-  %     velmora_delete_properties('sys/tg_test/1', {'velmora_a', 'velmora_b'})
+  %     >> velmora_put_properties('sys/tg_test/1', struct('name', {'velmora_a', 'velmora_b'}, 'value', {{'1'}, {'x', 'y'}}))
+  %     >> velmora_delete_properties('sys/tg_test/1', {'velmora_a', 'velmora_b'})
+  %     >> p = velmora_properties('sys/tg_test/1', {'velmora_a', 'velmora_b'});
+  %     >> numel([p.value])
+  %     ans = 0
+  %
   %
   %   See also VELMORA_DELETE_PROPERTY, VELMORA_PUT_PROPERTIES, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);

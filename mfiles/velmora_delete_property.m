@@ -6,7 +6,11 @@ function varargout = velmora_delete_property(device, name, varargin)
   %   text raises velmora:invalid_argument.
   %
   %   Example:
-  %     velmora_delete_property('sys/tg_test/1', 'velmora_example')
+  %     >> velmora_put_property('sys/tg_test/1', 'velmora_example', {'1', 'two'})
+  %     >> velmora_delete_property('sys/tg_test/1', 'velmora_example')
+  %     >> numel(velmora_property('sys/tg_test/1', 'velmora_example'))
+  %     ans = 0
+  %
   %
   %   See also VELMORA_DELETE_PROPERTIES, VELMORA_PUT_PROPERTY, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);

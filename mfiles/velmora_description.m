@@ -5,7 +5,9 @@ function [text, varargout] = velmora_description(device, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     disp(velmora_description('sys/tg_test/1'))
+  %     >> disp(velmora_description('sys/tg_test/1'))
+  %     A TANGO device
+  %
   %
   %   See also VELMORA_INFO, VELMORA_STATUS, VELMORA_LAST_ERROR.
   if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)

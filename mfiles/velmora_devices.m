@@ -17,8 +17,11 @@ function [names, varargout] = velmora_devices(varargin)
   %   VELMORA_SET_DATABASE_TIMEOUT). A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_devices('sys/*')                         % {'sys/database/2', 'sys/tg_test/1'}
-  %     velmora_devices('class', 'TangoTest', 'defined')
+  %     >> disp(strjoin(velmora_devices('sys/*'), ', '))
+  %     sys/database/2, sys/tg_test/1
+  %     >> disp(strjoin(velmora_devices('class', 'TangoTest', 'defined'), ', '))
+  %     sys/tg_test/1
+  %
   %
   %   See also VELMORA_CLASSES, VELMORA_SERVERS, VELMORA_READ.
   check_count(nargin, 0, 3);

@@ -15,8 +15,16 @@ function [events, lost, varargout] = velmora_events(id, varargin)
   %   datetime values in UTC (MATLAB only); 'datenum' is the default.
   %
   %   Example:
-  %     [ev, lost] = velmora_events(id);
-  %     plot([ev.time], [ev.value], '.');
+  %     >> velmora_poll_attribute('sys/tg_test/1', 'double_scalar', 100)
+  %     >> id = velmora_subscribe('sys/tg_test/1', 'double_scalar', 'periodic');
+  %     >> pause(2)
+  %     >> [ev, lost] = velmora_events(id);
+  %     >> disp(ev(1).kind)
+  %     periodic
+  %     >> plot([ev.time], [ev.value], '.')
+  %     >> velmora_unsubscribe(id)
+  %     >> velmora_stop_poll_attribute('sys/tg_test/1', 'double_scalar')
+  %
   %
   %   See also VELMORA_SUBSCRIBE, VELMORA_WAIT.
   if nargin == 1 && nargout < 3

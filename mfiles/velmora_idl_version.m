@@ -5,7 +5,9 @@ function [version, varargout] = velmora_idl_version(device, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     v = velmora_idl_version('sys/tg_test/1')
+  %     >> v = velmora_idl_version('sys/tg_test/1')
+  %     v = 5
+  %
   %
   %   See also VELMORA_INFO, VELMORA_LAST_ERROR.
   if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)

@@ -6,7 +6,10 @@ function [info, varargout] = velmora_info(device, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     info = velmora_info('sys/tg_test/1')
+  %     >> info = velmora_info('sys/tg_test/1');
+  %     >> disp(info.server)
+  %     TangoTest/test
+  %
   %
   %   See also VELMORA_STATUS, VELMORA_DESCRIPTION, VELMORA_ADMIN_NAME, VELMORA_LAST_ERROR.
   if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)

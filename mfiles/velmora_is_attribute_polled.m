@@ -6,7 +6,11 @@ function [polled, varargout] = velmora_is_attribute_polled(device, attribute, va
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     p = velmora_is_attribute_polled('sys/tg_test/1', 'double_scalar')
+  %     >> velmora_poll_attribute('sys/tg_test/1', 'double_scalar', 1000)
+  %     >> p = velmora_is_attribute_polled('sys/tg_test/1', 'double_scalar')
+  %     p = 1
+  %     >> velmora_stop_poll_attribute('sys/tg_test/1', 'double_scalar')
+  %
   %
   %   See also VELMORA_POLL_ATTRIBUTE, VELMORA_ATTRIBUTE_POLL_PERIOD, VELMORA_LAST_ERROR.
   if nargin ~= 2 || nargout > 1 || ~ischar(device) || ~isrow(device) || ~ischar(attribute) || ~isrow(attribute)

@@ -6,7 +6,11 @@ function [polled, varargout] = velmora_is_command_polled(device, command, vararg
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     p = velmora_is_command_polled('sys/tg_test/1', 'Status')
+  %     >> velmora_poll_command('sys/tg_test/1', 'Status', 1000)
+  %     >> p = velmora_is_command_polled('sys/tg_test/1', 'Status')
+  %     p = 1
+  %     >> velmora_stop_poll_command('sys/tg_test/1', 'Status')
+  %
   %
   %   See also VELMORA_POLL_COMMAND, VELMORA_COMMAND_POLL_PERIOD, VELMORA_LAST_ERROR.
   if nargin ~= 2 || nargout > 1 || ~ischar(device) || ~isrow(device) || ~ischar(command) || ~isrow(command)

@@ -8,12 +8,15 @@ function [s, varargout] = velmora_last_error(varargin)
   %   reason the identifier's part after velmora:, desc its message, origin the function's name.
   %
   %   Example:
-  %     try
-  %       velmora_read('sys/tg_test/1', 'throw_exception');
-  %     catch err
-  %       disp(err.identifier)                  % velmora:exception_test
-  %       s = velmora_last_error(); disp({s.reason})
-  %     end
+  %     >> try
+  %     ..   velmora_read('sys/tg_test/1', 'throw_exception');
+  %     .. catch err
+  %     ..   disp(err.identifier)
+  %     ..   s = velmora_last_error(); disp(s(end).reason)
+  %     .. end
+  %     velmora:exception_test
+  %     read_attribute failed
+  %
   %
   %   See also VELMORA_READ, VELMORA.
   check_count(nargin, 0, 0);

@@ -7,7 +7,8 @@ function varargout = velmora_open(device, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_open('sys/tg_test/1')
+  %     >> velmora_open('sys/tg_test/1')
+  %
   %
   %   See also VELMORA_CLOSE, VELMORA_PING, VELMORA_LAST_ERROR.
   if nargin ~= 1 || nargout > 0 || ~ischar(device) || ~isrow(device)

@@ -5,7 +5,9 @@ function [us, varargout] = velmora_ping(device, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     us = velmora_ping('sys/tg_test/1')
+  %     >> us = velmora_ping('sys/tg_test/1')
+  %     us = ...
+  %
   %
   %   See also VELMORA_STATUS, VELMORA_OPEN, VELMORA_LAST_ERROR.
   if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)

@@ -6,7 +6,11 @@ function varargout = velmora_poll_attribute(device, attribute, ms, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_poll_attribute('sys/tg_test/1', 'double_scalar', 1000)
+  %     >> velmora_poll_attribute('sys/tg_test/1', 'double_scalar', 1000)
+  %     >> velmora_attribute_poll_period('sys/tg_test/1', 'double_scalar')
+  %     ans = 1000
+  %     >> velmora_stop_poll_attribute('sys/tg_test/1', 'double_scalar')
+  %
   %
   %   See also VELMORA_STOP_POLL_ATTRIBUTE, VELMORA_ATTRIBUTE_HISTORY, VELMORA_POLLING_STATUS, VELMORA_LAST_ERROR.
   check_count(nargin, 3, 3);

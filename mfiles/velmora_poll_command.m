@@ -6,7 +6,11 @@ function varargout = velmora_poll_command(device, command, ms, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_poll_command('sys/tg_test/1', 'Status', 1000)
+  %     >> velmora_poll_command('sys/tg_test/1', 'Status', 1000)
+  %     >> velmora_command_poll_period('sys/tg_test/1', 'Status')
+  %     ans = 1000
+  %     >> velmora_stop_poll_command('sys/tg_test/1', 'Status')
+  %
   %
   %   See also VELMORA_STOP_POLL_COMMAND, VELMORA_COMMAND_HISTORY, VELMORA_POLLING_STATUS, VELMORA_LAST_ERROR.
   check_count(nargin, 3, 3);

@@ -7,7 +7,12 @@ function [status, varargout] = velmora_polling_status(device, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     s = velmora_polling_status('sys/tg_test/1')
+  %     >> velmora_poll_attribute('sys/tg_test/1', 'double_scalar', 1000)
+  %     >> s = velmora_polling_status('sys/tg_test/1');
+  %     >> disp(s(1).ob)
+  %     Polled attribute name = double_scalar
+  %     >> velmora_stop_poll_attribute('sys/tg_test/1', 'double_scalar')
+  %
   %
   %   See also VELMORA_POLL_ATTRIBUTE, VELMORA_POLL_COMMAND, VELMORA_LAST_ERROR.
   if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)

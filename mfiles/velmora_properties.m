@@ -10,7 +10,13 @@ function [props, varargout] = velmora_properties(device, names, varargin)
   %   text raises velmora:invalid_argument.
   %
   %   Example:
-  %     p = velmora_properties('sys/tg_test/1', {'velmora_example'})
+  %     >> velmora_put_property('sys/tg_test/1', 'velmora_example', {'1', 'two'})
+  %     >> p = velmora_properties('sys/tg_test/1', {'velmora_example', 'velmora_none'});
+  %     >> fprintf('%s: %d values\n', p(1).name, numel(p(1).value), p(2).name, numel(p(2).value))
+  %     velmora_example: 2 values
+  %     velmora_none: 0 values
+  %     >> velmora_delete_property('sys/tg_test/1', 'velmora_example')
+  %
   %
   %   See also VELMORA_PROPERTY, VELMORA_PUT_PROPERTIES, VELMORA_DELETE_PROPERTIES, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);

@@ -8,8 +8,12 @@ function [values, varargout] = velmora_property(device, name, varargin)
   %   text raises velmora:invalid_argument.
   %
   %   Example:
-  %     velmora_put_property('sys/tg_test/1', 'velmora_example', {'1', 'two'});
-  %     v = velmora_property('sys/tg_test/1', 'velmora_example')
+  %     >> velmora_put_property('sys/tg_test/1', 'velmora_example', {'1', 'two'});
+  %     >> v = velmora_property('sys/tg_test/1', 'velmora_example');
+  %     >> disp(v{2})
+  %     two
+  %     >> velmora_delete_property('sys/tg_test/1', 'velmora_example')
+  %
   %
   %   See also VELMORA_PUT_PROPERTY, VELMORA_PROPERTIES, VELMORA_DELETE_PROPERTY, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);

@@ -14,7 +14,12 @@ function varargout = velmora_put_attribute_properties(device, attribute, props, 
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_put_attribute_properties('sys/tg_test/1', 'double_scalar', struct('name', 'unit', 'value', {{'mm'}}))
+  %     >> velmora_put_attribute_properties('sys/tg_test/1', 'double_scalar', struct('name', 'velmora_example', 'value', {{'mm'}}))
+  %     >> v = velmora_attribute_property('sys/tg_test/1', 'double_scalar', 'velmora_example');
+  %     >> disp(v{1})
+  %     mm
+  %     >> velmora_delete_attribute_property('sys/tg_test/1', 'double_scalar', 'velmora_example')
+  %
   %
   %   See also VELMORA_PUT_ATTRIBUTE_PROPERTY, VELMORA_ATTRIBUTE_PROPERTIES.
   check_count(nargin, 3, 3);

@@ -12,7 +12,12 @@ function varargout = velmora_put_attribute_property(device, attribute, name, val
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_put_attribute_property('sys/tg_test/1', 'double_scalar', 'velmora_example', {'1', 'two'})
+  %     >> velmora_put_attribute_property('sys/tg_test/1', 'double_scalar', 'velmora_example', {'1', 'two'})
+  %     >> v = velmora_attribute_property('sys/tg_test/1', 'double_scalar', 'velmora_example');
+  %     >> disp(v{1})
+  %     1
+  %     >> velmora_delete_attribute_property('sys/tg_test/1', 'double_scalar', 'velmora_example')
+  %
   %
   %   See also VELMORA_ATTRIBUTE_PROPERTY, VELMORA_DELETE_ATTRIBUTE_PROPERTY.
   check_count(nargin, 4, 4);

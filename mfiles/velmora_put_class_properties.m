@@ -13,7 +13,12 @@ function varargout = velmora_put_class_properties(class_name, props, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_put_class_properties('TangoTest', struct('name', {'a', 'b'}, 'value', {{'1'}, {'x', 'y'}}))
+  %     >> velmora_put_class_properties('TangoTest', struct('name', {'velmora_a', 'velmora_b'}, 'value', {{'1'}, {'x', 'y'}}))
+  %     >> v = velmora_class_property('TangoTest', 'velmora_b');
+  %     >> disp(v{2})
+  %     y
+  %     >> velmora_delete_class_properties('TangoTest', {'velmora_a', 'velmora_b'})
+  %
   %
   %   See also VELMORA_PUT_CLASS_PROPERTY, VELMORA_CLASS_PROPERTIES, VELMORA_DELETE_CLASS_PROPERTIES.
   check_count(nargin, 2, 2);

@@ -11,7 +11,12 @@ function varargout = velmora_put_class_property(class_name, name, values, vararg
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_put_class_property('TangoTest', 'velmora_example', {'1', 'two'})
+  %     >> velmora_put_class_property('TangoTest', 'velmora_example', {'1', 'two'})
+  %     >> v = velmora_class_property('TangoTest', 'velmora_example');
+  %     >> disp(v{2})
+  %     two
+  %     >> velmora_delete_class_property('TangoTest', 'velmora_example')
+  %
   %
   %   See also VELMORA_CLASS_PROPERTY, VELMORA_DELETE_CLASS_PROPERTY.
   check_count(nargin, 3, 3);

@@ -15,7 +15,12 @@ function varargout = velmora_put_properties(device, props, varargin)
   %   text, or values that are not texts, raise velmora:invalid_argument.
   %
   %   Example:
-  %     velmora_put_properties('sys/tg_test/1', struct('name', {'velmora_a', 'velmora_b'}, 'value', {{'1'}, {'x', 'y'}}))
+  %     >> velmora_put_properties('sys/tg_test/1', struct('name', {'velmora_a', 'velmora_b'}, 'value', {{'1'}, {'x', 'y'}}))
+  %     >> v = velmora_property('sys/tg_test/1', 'velmora_b');
+  %     >> disp(v{2})
+  %     y
+  %     >> velmora_delete_properties('sys/tg_test/1', {'velmora_a', 'velmora_b'})
+  %
   %
   %   See also VELMORA_PUT_PROPERTY, VELMORA_PROPERTIES, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);

@@ -14,7 +14,12 @@ function varargout = velmora_put_property(device, name, values, varargin)
   %   text, or values that are not texts, raise velmora:invalid_argument.
   %
   %   Example:
-  %     velmora_put_property('sys/tg_test/1', 'velmora_example', {'1', 'two'})
+  %     >> velmora_put_property('sys/tg_test/1', 'velmora_example', {'1', 'two'})
+  %     >> v = velmora_property('sys/tg_test/1', 'velmora_example');
+  %     >> disp(v{2})
+  %     two
+  %     >> velmora_delete_property('sys/tg_test/1', 'velmora_example')
+  %
   %
   %   See also VELMORA_PROPERTY, VELMORA_DELETE_PROPERTY, VELMORA_LAST_ERROR.
   check_count(nargin, 3, 3);

@@ -31,9 +31,19 @@ function [v, q, t, w, varargout] = velmora_read(devices, attributes, varargin)
   %   VELMORA_LAST_ERROR for the whole stack); inputs it does not take raise velmora:invalid_argument.
   %
   %   Example:
-  %     v = velmora_read('sys/tg_test/1', 'double_scalar')
-  %     [v, q, t, w] = velmora_read('sys/tg_test/1', 'short_scalar');
-  %     r = velmora_read('sys/tg_test/1', {'short_scalar', 'long_scalar'}, 'posix');
+  %     >> v = velmora_read('sys/tg_test/1', 'double_scalar');
+  %     >> class(v)
+  %     ans = double
+  %     >> [v, q, t, w] = velmora_read('sys/tg_test/1', 'short_scalar');
+  %     >> disp(q)
+  %     VALID
+  %     >> r = velmora_read('sys/tg_test/1', {'short_scalar', 'long_scalar'}, 'posix');
+  %     >> size(r)
+  %     ans =
+  %        1   2
+  %     >> [~, ~, t] = velmora_read('sys/tg_test/1', 'short_scalar', 'datetime'); disp(class(t))  % doctest: +SKIP_IF(DOCTEST_OCTAVE)
+  %     datetime
+  %
   %
   %   See also VELMORA_WRITE, VELMORA_ATTRIBUTES, VELMORA_ATTRIBUTE_HISTORY, VELMORA_LAST_ERROR.
   if nargin == 2

@@ -10,7 +10,10 @@ function [value, blob, varargout] = velmora_read_pipe(device, pipe, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     s = velmora_read_pipe('sys/tg_test/1', 'string_long_short_ro')
+  %     >> s = velmora_read_pipe('sys/tg_test/1', 'string_long_short_ro');
+  %     >> disp(s.FirstDE)
+  %     The string
+  %
   %
   %   See also VELMORA_WRITE_PIPE, VELMORA_READ.
   if nargin ~= 2, check_count(nargin, 2, 2); end

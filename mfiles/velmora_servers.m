@@ -7,8 +7,11 @@ function [names, varargout] = velmora_servers(pattern, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_servers('TangoTest/*')
-  %     velmora_devices('server', 'TangoTest/test')
+  %     >> disp(strjoin(velmora_servers('TangoTest/*'), ', '))
+  %     TangoTest/test
+  %     >> disp(strjoin(velmora_devices('server', 'TangoTest/test'), ', '))
+  %     dserver/TangoTest/test, sys/tg_test/1
+  %
   %
   %   See also VELMORA_DEVICES, VELMORA_CLASSES.
   if nargin > 1, check_count(nargin, 0, 1); end

@@ -12,9 +12,16 @@ function varargout = velmora_set_attribute_config(device, config, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     c = velmora_attribute_config('sys/tg_test/1', 'double_scalar');
-  %     c.unit = 'mm';
-  %     velmora_set_attribute_config('sys/tg_test/1', c)
+  %     >> c = velmora_attribute_config('sys/tg_test/1', 'double_scalar');
+  %     >> old = c.unit;
+  %     >> c.unit = 'mm';
+  %     >> velmora_set_attribute_config('sys/tg_test/1', c)
+  %     >> c2 = velmora_attribute_config('sys/tg_test/1', 'double_scalar');
+  %     >> disp(c2.unit)
+  %     mm
+  %     >> c.unit = old;
+  %     >> velmora_set_attribute_config('sys/tg_test/1', c)
+  %
   %
   %   See also VELMORA_ATTRIBUTE_CONFIG, VELMORA_LAST_ERROR.
   if nargin ~= 2 || nargout > 0 || ~ischar(device) || ~isrow(device)

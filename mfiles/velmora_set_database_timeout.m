@@ -9,7 +9,12 @@ function varargout = velmora_set_database_timeout(ms, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_set_database_timeout(10000)
+  %     >> old = velmora_database_timeout();
+  %     >> velmora_set_database_timeout(10000)
+  %     >> velmora_database_timeout()
+  %     ans = 10000
+  %     >> velmora_set_database_timeout(old)
+  %
   %
   %   See also VELMORA_DATABASE_TIMEOUT, VELMORA_SET_TIMEOUT.
   if nargin ~= 1, check_count(nargin, 1, 1); end

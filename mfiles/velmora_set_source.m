@@ -8,7 +8,11 @@ function varargout = velmora_set_source(device, source, varargin)
   %   raises velmora:invalid_argument.
   %
   %   Example:
-  %     velmora_set_source('sys/tg_test/1', 'device')
+  %     >> velmora_set_source('sys/tg_test/1', 'device')
+  %     >> disp(velmora_source('sys/tg_test/1'))
+  %     Device
+  %     >> velmora_set_source('sys/tg_test/1', 'cache-device')
+  %
   %
   %   See also VELMORA_SOURCE, VELMORA_POLL_ATTRIBUTE, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);

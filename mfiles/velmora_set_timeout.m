@@ -7,7 +7,12 @@ function varargout = velmora_set_timeout(device, ms, varargin)
   %   number of 1 or more (a fraction, text, a logical, complex, NaN) raises velmora:invalid_argument.
   %
   %   Example:
-  %     velmora_set_timeout('sys/tg_test/1', 5000)
+  %     >> old = velmora_timeout('sys/tg_test/1');
+  %     >> velmora_set_timeout('sys/tg_test/1', 5000)
+  %     >> velmora_timeout('sys/tg_test/1')
+  %     ans = 5000
+  %     >> velmora_set_timeout('sys/tg_test/1', old)
+  %
   %
   %   See also VELMORA_TIMEOUT, VELMORA_CLOSE, VELMORA_LAST_ERROR.
   check_count(nargin, 2, 2);

@@ -6,7 +6,10 @@ function [name, code, varargout] = velmora_source(device, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     s = velmora_source('sys/tg_test/1')
+  %     >> [name, code] = velmora_source('sys/tg_test/1')
+  %     name = Cache-Device
+  %     code = 2
+  %
   %
   %   See also VELMORA_SET_SOURCE, VELMORA_LAST_ERROR.
   if nargin ~= 1 || nargout > 2 || ~ischar(device) || ~isrow(device)

@@ -6,7 +6,10 @@ function [name, code, varargout] = velmora_state(device, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     [name, code] = velmora_state('sys/tg_test/1')
+  %     >> [name, code] = velmora_state('sys/tg_test/1')
+  %     name = RUNNING
+  %     code = 10
+  %
   %
   %   See also VELMORA_STATUS, VELMORA_INFO, VELMORA_LAST_ERROR.
   if nargin ~= 1 || nargout > 2 || ~ischar(device) || ~isrow(device)

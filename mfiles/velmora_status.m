@@ -5,7 +5,9 @@ function [text, varargout] = velmora_status(device, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     disp(velmora_status('sys/tg_test/1'))
+  %     >> disp(velmora_status('sys/tg_test/1'))
+  %     The device is in RUNNING state.
+  %
   %
   %   See also VELMORA_STATE, VELMORA_INFO, VELMORA_LAST_ERROR.
   if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)

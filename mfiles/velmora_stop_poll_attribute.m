@@ -5,7 +5,11 @@ function varargout = velmora_stop_poll_attribute(device, attribute, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_stop_poll_attribute('sys/tg_test/1', 'double_scalar')
+  %     >> velmora_poll_attribute('sys/tg_test/1', 'double_scalar', 1000)
+  %     >> velmora_stop_poll_attribute('sys/tg_test/1', 'double_scalar')
+  %     >> velmora_is_attribute_polled('sys/tg_test/1', 'double_scalar')
+  %     ans = 0
+  %
   %
   %   See also VELMORA_POLL_ATTRIBUTE, VELMORA_LAST_ERROR.
   if nargin ~= 2 || nargout > 0 || ~ischar(device) || ~isrow(device) || ~ischar(attribute) || ~isrow(attribute)

@@ -5,7 +5,11 @@ function varargout = velmora_stop_poll_command(device, command, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_stop_poll_command('sys/tg_test/1', 'Status')
+  %     >> velmora_poll_command('sys/tg_test/1', 'Status', 1000)
+  %     >> velmora_stop_poll_command('sys/tg_test/1', 'Status')
+  %     >> velmora_is_command_polled('sys/tg_test/1', 'Status')
+  %     ans = 0
+  %
   %
   %   See also VELMORA_POLL_COMMAND, VELMORA_LAST_ERROR.
   if nargin ~= 2 || nargout > 0 || ~ischar(device) || ~isrow(device) || ~ischar(command) || ~isrow(command)

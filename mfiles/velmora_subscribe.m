@@ -15,10 +15,14 @@ function [id, varargout] = velmora_subscribe(device, attribute, kind, queue, var
   %   the value at once, as its first event.
   %
   %   Example:
-  %     velmora_poll_attribute('sys/tg_test/1', 'double_scalar', 100);
-  %     id = velmora_subscribe('sys/tg_test/1', 'double_scalar', 'periodic');
-  %     ev = velmora_wait(id, 3);
-  %     velmora_unsubscribe(id);
+  %     >> velmora_poll_attribute('sys/tg_test/1', 'double_scalar', 100)
+  %     >> id = velmora_subscribe('sys/tg_test/1', 'double_scalar', 'periodic');
+  %     >> ev = velmora_wait(id, 3);
+  %     >> disp(ev(1).name)
+  %     double_scalar
+  %     >> velmora_unsubscribe(id)
+  %     >> velmora_stop_poll_attribute('sys/tg_test/1', 'double_scalar')
+  %
   %
   %   See also VELMORA_EVENTS, VELMORA_WAIT, VELMORA_UNSUBSCRIBE, VELMORA_SUBSCRIPTIONS.
   if nargin < 3 || nargin > 4, check_count(nargin, 3, 4); end

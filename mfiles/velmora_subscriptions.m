@@ -4,8 +4,14 @@ function [s, varargout] = velmora_subscriptions(varargin)
   %   attribute), kind and queue (how many events it keeps), one per open subscription.
   %
   %   Example:
-  %     s = velmora_subscriptions();
-  %     for k = 1:numel(s), velmora_unsubscribe(s(k).id); end
+  %     >> velmora_poll_attribute('sys/tg_test/1', 'double_scalar', 100)
+  %     >> id = velmora_subscribe('sys/tg_test/1', 'double_scalar', 'periodic');
+  %     >> s = velmora_subscriptions();
+  %     >> disp(s(end).kind)
+  %     periodic
+  %     >> for k = 1:numel(s), velmora_unsubscribe(s(k).id); end
+  %     >> velmora_stop_poll_attribute('sys/tg_test/1', 'double_scalar')
+  %
   %
   %   See also VELMORA_SUBSCRIBE, VELMORA_UNSUBSCRIBE.
   if nargin > 0, check_count(nargin, 0, 0); end

@@ -5,7 +5,9 @@ function [ms, varargout] = velmora_timeout(device, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     ms = velmora_timeout('sys/tg_test/1')
+  %     >> ms = velmora_timeout('sys/tg_test/1')
+  %     ms = 3000
+  %
   %
   %   See also VELMORA_SET_TIMEOUT, VELMORA_LAST_ERROR.
   if nargin ~= 1 || nargout > 1 || ~ischar(device) || ~isrow(device)

@@ -5,7 +5,13 @@ function varargout = velmora_unsubscribe(id, varargin)
   %   MATLAB or Octave end every subscription too.
   %
   %   Example:
-  %     velmora_unsubscribe(id);
+  %     >> velmora_poll_attribute('sys/tg_test/1', 'double_scalar', 100)
+  %     >> id = velmora_subscribe('sys/tg_test/1', 'double_scalar', 'periodic');
+  %     >> velmora_unsubscribe(id)
+  %     >> numel(velmora_subscriptions())
+  %     ans = 0
+  %     >> velmora_stop_poll_attribute('sys/tg_test/1', 'double_scalar')
+  %
   %
   %   See also VELMORA_SUBSCRIBE, VELMORA_SUBSCRIPTIONS.
   if nargin ~= 1, check_count(nargin, 1, 1); end

@@ -4,7 +4,10 @@ function [v, varargout] = velmora_version(varargin)
   %   interface (the version of their Tango interface), both char rows.
   %
   %   Example:
-  %     v = velmora_version()
+  %     >> v = velmora_version();
+  %     >> disp(v.gateway)
+  %     1.1.0
+  %
   %
   %   See also VELMORA, VELMORA_LAST_ERROR.
   check_count(nargin, 0, 0);

@@ -9,7 +9,14 @@ function [events, lost, varargout] = velmora_wait(id, seconds, varargin)
   %   as datetime values in UTC (MATLAB only); 'datenum' is the default.
   %
   %   Example:
-  %     ev = velmora_wait(id, 5);
+  %     >> velmora_poll_attribute('sys/tg_test/1', 'double_scalar', 100)
+  %     >> id = velmora_subscribe('sys/tg_test/1', 'double_scalar', 'periodic');
+  %     >> [ev, lost] = velmora_wait(id, 5);
+  %     >> disp(ev(1).kind)
+  %     periodic
+  %     >> velmora_unsubscribe(id)
+  %     >> velmora_stop_poll_attribute('sys/tg_test/1', 'double_scalar')
+  %
   %
   %   See also VELMORA_SUBSCRIBE, VELMORA_EVENTS.
   if nargin < 2 || nargin > 3, check_count(nargin, 2, 3); end

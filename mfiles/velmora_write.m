@@ -24,8 +24,11 @@ function varargout = velmora_write(device, attributes, values, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_write('sys/tg_test/1', 'long_scalar', 5)
-  %     velmora_write('sys/tg_test/1', {'short_scalar', 'double_spectrum'}, {7, [1 2 3]})
+  %     >> velmora_write('sys/tg_test/1', 'long_scalar', 5)
+  %     >> [~, ~, ~, w] = velmora_read('sys/tg_test/1', 'long_scalar')
+  %     w = 5
+  %     >> velmora_write('sys/tg_test/1', {'short_scalar', 'double_spectrum'}, {7, [1 2 3]})
+  %
   %
   %   See also VELMORA_READ, VELMORA_ATTRIBUTE_CONFIG, VELMORA_LAST_ERROR.
   if nargin == 3 && nargout == 0

@@ -12,7 +12,11 @@ function varargout = velmora_write_pipe(device, pipe, value, blob, varargin)
   %   A failure raises an error with the identifier velmora:<reason>.
   %
   %   Example:
-  %     velmora_write_pipe('test/velmora/1', 'blob_rw', struct('count', int32(3), 'x', [1 2 3]))
+  %     >> velmora_write_pipe('test/velmora/1', 'blob_rw', struct('count', int32(3), 'x', [1 2 3]))
+  %     >> s = velmora_read_pipe('test/velmora/1', 'blob_rw');
+  %     >> disp(s.x)
+  %        1   2   3
+  %
   %
   %   See also VELMORA_READ_PIPE, VELMORA_WRITE.
   if nargin < 3 || nargin > 4, check_count(nargin, 3, 4); end
