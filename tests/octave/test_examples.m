@@ -31,8 +31,8 @@ function test_examples()
   set(0, 'defaultfigurevisible', 'off');
   pages = tempname();
   mkdir(pages);
-  cleanup = onCleanup(@() confirm_recursive_rmdir(false) + rmdir(pages, 's') + close('all'));
   addpath(pages);
+  cleanup = onCleanup(@() remove_pages(pages));
 
   names = sort(arrayfun(@(f) f.name(1:end - 2), dir(fullfile(mdir, 'velmora_*.m')), 'UniformOutput', false));
   devices = {db, velmora_attributes(db); fix, velmora_attributes(fix)};
@@ -44,7 +44,13 @@ function test_examples()
     write_page(fullfile(pages, [target '.m']), target, page_example(fileread(page)));
     run_example(target, get_help_text(target), sprintf('%s: the page''s example', name), devices);
   end
+end
+
+function remove_pages(pages)
+  close('all');
   rmpath(pages);
+  confirm_recursive_rmdir(false, 'local');
+  rmdir(pages, 's');
 end
 
 function run_example(target, text, what, devices)
@@ -99,8 +105,8 @@ function write_page(file, target, code)
 end
 
 function named = mentioned(text, devices)
-  % The attributes of the devices that TEXT names in quotes, device by device (one is named by
-  % the devices' own rule, in any letter case).
+  % The attributes of each device that TEXT names in quotes, in any letter case (as the devices
+  % match names): those whose set values, configurations and properties the snapshot takes.
   words = regexp(text, '''(\w+)''', 'tokens');
   words = lower([{}, words{:}]);
   named = cell(size(devices, 1), 2);
@@ -142,7 +148,8 @@ function s = snapshot(named)
       end
     end
   end
-  s.written(end + 1, :) = {fix, 'blob_rw', velmora_read_pipe(fix, 'blob_rw'), @velmora_write_pipe};
+  [blob, blob_name] = velmora_read_pipe(fix, 'blob_rw');
+  s.written(end + 1, :) = {fix, 'blob_rw', {blob, blob_name}, @(d, n, v) velmora_write_pipe(d, n, v{:})};
 end
 
 function changed = restore(before, after)
