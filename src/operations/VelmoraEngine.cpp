@@ -66,7 +66,7 @@ void throw_if_failed(Tango::DeviceAttribute& a) {
 AttrLayout layout_of(DeviceDesc* desc, int index, Tango::DeviceAttribute& reading) {
   const DeviceDesc::MinAttrInfo& info = desc->attr(index);
   AttrLayout layout = AttrLayout::of(reading, info.data_format);
-  layout.labels = &info.enum_labels;
+  layout.labels = &desc->labels_for(index, reading);
   return layout;
 }
 

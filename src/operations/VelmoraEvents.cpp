@@ -104,7 +104,7 @@ int give_events(HandlerFrame& frame, DeviceDesc* desc, Subscription& s, bool pos
     } else if (e.value) {
       Tango::DeviceAttribute& reading = *e.value;
       AttrLayout layout = AttrLayout::of(reading, index >= 0 ? desc->attr(index).data_format : Tango::SCALAR);
-      if (index >= 0) layout.labels = &desc->attr(index).enum_labels;
+      if (index >= 0) layout.labels = &desc->labels_for(index, reading);
       Decode::Values v = Decode::values(reading, layout);
       if (v.value.failed()) return frame.refused(v.value.refusal);
       value = std::move(v.value.value);

@@ -37,6 +37,23 @@ bool DeviceDesc::unsubscribe(int id) {
 void DeviceDesc::unsubscribe_all() {
   while (!subscriptions_.empty()) unsubscribe(subscriptions_.begin()->first);
 }
+
+const std::vector<std::string>& DeviceDesc::labels_for(int index, const Tango::DeviceAttribute& reading) {
+  MinAttrInfo& info = attr_list_[static_cast<size_t>(index)];
+  const Tango::DevVarShortArray* held = reading.ShortSeq.operator->();
+  if (info.data_type != Tango::DEV_ENUM || held == nullptr || !proxy_) return info.enum_labels;
+  for (CORBA::ULong i = 0; i < held->length(); ++i) {
+    if ((*held)[i] < 0 || static_cast<size_t>((*held)[i]) < info.enum_labels.size()) continue;
+    try {
+      info.enum_labels = proxy_->attribute_query(info.name).enum_labels;
+    } catch (...) {
+      HostUnwind::let_through();
+      // The labels kept stay: the reading is still shown, the index by its number.
+    }
+    break;
+  }
+  return info.enum_labels;
+}
 #endif
 
 void DeviceDesc::cmd_list(std::vector<Tango::CommandInfo>* list) {

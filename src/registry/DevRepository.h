@@ -67,6 +67,11 @@ class DeviceDesc {
   // Ends one; false for a number the device does not have.
   bool unsubscribe(int id);
   void unsubscribe_all();
+
+  // The labels of the enumeration at `index` (an attr_exists position) to show `reading` by: read
+  // again from the device when the reading holds an index past those kept, as after the server
+  // started again with more labels. An index still past them is shown by its number.
+  const std::vector<std::string>& labels_for(int index, const Tango::DeviceAttribute& reading);
 #endif
 
  private:

@@ -55,6 +55,22 @@ private:
     ReadFn fn;
 };
 
+// A read-only double scalar whose every read takes 600 ms: two of them read in one call take longer
+// than a client's time-out of 1 s, which each one alone does not.
+class SlowAttr : public Tango::Attr
+{
+public:
+    SlowAttr(const char *name, Tango::DevDouble value) : Tango::Attr(name, Tango::DEV_DOUBLE, Tango::READ), value(value) {}
+    void read(Tango::DeviceImpl *, Tango::Attribute &att) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        att.set_value(&value);
+    }
+
+private:
+    Tango::DevDouble value; // lives as long as the class: sent after read returns
+};
+
 // A writable double scalar: `refused_w` refuses every value written (the device's own error), `kept_w`
 // keeps it and reads it back.
 class WritableAttr : public Tango::Attr
@@ -299,6 +315,29 @@ private:
     bool many;
 };
 
+// Relabel: the labels of `relabelled` become the texts given (at least one), its value the last one's
+// index.
+class RelabelCmd : public Tango::Command
+{
+public:
+    RelabelCmd()
+        : Tango::Command("Relabel", Tango::DEVVAR_STRINGARRAY, Tango::DEV_VOID,
+                         "relabelled's labels from now on; it reads the last one", "", Tango::OPERATOR) {}
+    CORBA::Any *execute(Tango::DeviceImpl *dev, const CORBA::Any &in_any) override
+    {
+        const Tango::DevVarStringArray *given = nullptr;
+        extract(in_any, given);
+        std::vector<std::string> labels;
+        for (CORBA::ULong i = 0; i < given->length(); ++i)
+            labels.emplace_back((*given)[i].in());
+        if (labels.empty())
+            Tango::Except::throw_exception("VELMORA_NoLabels", "an enumeration has one label or more",
+                                           "FixtureDevice::relabel");
+        static_cast<FixtureDevice *>(dev)->relabel(labels);
+        return insert();
+    }
+};
+
 // The event commands hand their argument to the device, which pushes.
 template <class Arg>
 using PushFn = void (FixtureDevice::*)(Arg);
@@ -364,6 +403,7 @@ void FixtureClass::command_factory()
     command_list.push_back(new DevDoubleTextCmd());
     command_list.push_back(new KeepTextsCmd("KeepText", false));
     command_list.push_back(new KeepTextsCmd("KeepTexts", true));
+    command_list.push_back(new RelabelCmd());
     command_list.push_back(new PushCmd<ValuesArg>(
         "Push", Tango::DEVVAR_DOUBLEARRAY, "values: one change and one archive event on pushed each, in order",
         &FixtureDevice::push_values));
@@ -416,6 +456,12 @@ void FixtureClass::attribute_factory(std::vector<Tango::Attr *> &att_list)
     Tango::Attr *modes = new SpectrumAttr("modes_ro", Tango::DEV_ENUM, 4, &D::read_modes_ro);
     modes->set_default_properties(enum_prop);
     att_list.push_back(modes);
+    std::vector<std::string> first_labels{"A", "B"};
+    Tango::UserDefaultAttrProp relabelled_prop;
+    relabelled_prop.set_enum_labels(first_labels);
+    Tango::Attr *relabelled = new ScalarAttr("relabelled", Tango::DEV_ENUM, &D::read_relabelled);
+    relabelled->set_default_properties(relabelled_prop);
+    att_list.push_back(relabelled);
 
     att_list.push_back(new EncodedRwAttr());
     att_list.push_back(new EncodedImageAttr("gray8_ro", &D::gray8_image));
@@ -423,6 +469,9 @@ void FixtureClass::attribute_factory(std::vector<Tango::Attr *> &att_list)
     att_list.push_back(new EncodedImageAttr("rgb24_ro", &D::rgb24_image));
     att_list.push_back(new EncodedImageAttr("jpeg_ro", &D::jpeg_image));
     att_list.push_back(new EncodedImageAttr("jpeg_gray8_ro", &D::jpeg_gray8_image));
+
+    att_list.push_back(new SlowAttr("slow_a_ro", 1));
+    att_list.push_back(new SlowAttr("slow_b_ro", 2));
 
     // A name TangoTest has, at another type: a client that keeps types by name alone mixes them up.
     att_list.push_back(new KeptAttr<Tango::DevDouble>("long_scalar", Tango::DEV_DOUBLE, &D::long_scalar_double));

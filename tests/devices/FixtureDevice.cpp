@@ -143,6 +143,19 @@ void FixtureDevice::read_pushed(Tango::Attribute &att)
     att.set_value(&pushed);
 }
 
+void FixtureDevice::read_relabelled(Tango::Attribute &att)
+{
+    att.set_value(&relabelled);
+}
+
+void FixtureDevice::relabel(const std::vector<std::string> &labels)
+{
+    // In place: set_properties would store them in the database, where they would outlive the
+    // server, and without one it crashes the server (cppTango 9.3.4 updates a database it has not).
+    get_device_attr()->get_attr_by_name("relabelled").get_enum_labels() = labels;
+    relabelled = static_cast<Tango::DevShort>(labels.size()) - 1;
+}
+
 void FixtureDevice::set_state_code(Tango::DevLong code)
 {
     // No range check on purpose: codes above Tango::UNKNOWN (13) are what this is for.

@@ -44,8 +44,14 @@ public:
     void read_modes_ro(Tango::Attribute &att);
     void read_pushed(Tango::Attribute &att);
     void read_kept_texts(Tango::Attribute &att);
+    void read_relabelled(Tango::Attribute &att);
 
     void set_state_code(Tango::DevLong code);
+
+    // Relabel: relabelled's labels become those given, changed from the device's side, which may
+    // change their count (a client may not), and its value the index of the last one; so a client
+    // that opened the device before holds fewer labels than the index it reads.
+    void relabel(const std::vector<std::string> &labels);
 
     // KeepText and KeepTexts: the texts given become kept_texts' value, the bytes as they came, so
     // that one client reads what another sent.
@@ -110,6 +116,7 @@ public:
     Tango::DevDouble long_scalar_double = 0.5;     // `long_scalar`, a DevDouble here
     Tango::DevLong counter = 0;                     // `counter_rw`
     Tango::DevDouble pushed = 0;                    // `pushed`: the last value pushed
+    Tango::DevShort relabelled = 0;                 // `relabelled`: the index it reads
 
     // kept_texts: the texts kept, and the pointers the read hands the library (into them).
     std::vector<std::string> kept_texts;

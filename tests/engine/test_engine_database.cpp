@@ -156,7 +156,33 @@ TEST_F(EngineDatabase, ListsAre1ByNCellsOfNames) {
 TEST_F(EngineDatabase, ACreationThatFailsLeavesNothing) {
   each_creation_fails({T(230), S("*")});
   each_creation_fails({T(235), S("TangoTest"), names({"Description", "velmora_engine_never"})});
-  each_creation_fails({T(238), S(tt_db()), S("double_scalar")});
+  // The properties of an attribute that no other test configures or writes properties of, two of
+  // this test's own: the sweep counts the creations of one call and fails each of the calls after
+  // it, which a configuration changed meanwhile (a unit more) would make another call.
+  const std::string attr = "ulong_scalar";
+  struct Owned {
+    std::string device, attr;
+    Tango::DbData data(bool with_values) const {
+      Tango::DbData d{Tango::DbDatum(attr), Tango::DbDatum("velmora_engine_a"), Tango::DbDatum("velmora_engine_b")};
+      d[0] << static_cast<short>(2);
+      if (with_values) {
+        std::vector<std::string> a{"1", "two"};
+        std::vector<std::string> b{"x"};
+        d[1] << a;
+        d[2] << b;
+      }
+      return d;
+    }
+    ~Owned() {
+      Tango::DbData gone = data(false);
+      Tango::Database().delete_device_attribute_property(device, gone);
+    }
+  } owned{tt_db(), attr};
+  Tango::DbData written = owned.data(true);
+  Tango::Database().put_device_attribute_property(tt_db(), written);
+  call(1, {T(238), S(tt_db()), S(attr)});
+  ASSERT_EQ(mxGetNumberOfElements(out()), 2u) << calls_.back().error;
+  each_creation_fails({T(238), S(tt_db()), S(attr)});
 }
 
 TEST_F(EngineDatabase, AWriteRefusedBeforeSendingWritesNothing) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "call/Failure.h"
@@ -100,6 +101,64 @@ TEST_F(Engine, ArgumentsFromDoublesTheTypeHolds) {
     a >> v;
     EXPECT_EQ(v, 0.1f);
   }
+}
+
+// What the edges of a type still hold, as PyTango sends them: a float type's infinities and NaN
+// (values of its own; a device may refuse them as a write), no elements at all for an array, the
+// characters of a char row as bytes.
+TEST_F(Engine, ValuesAtTheEdgesOfTheirTypes) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto floats = [](Tango::DeviceData& a) {
+    float v = 0;
+    a >> v;
+    return std::vector<double>{v};
+  };
+  const auto doubles = [](Tango::DeviceData& a) {
+    std::vector<double> v{-1};
+    a >> v;
+    return v;
+  };
+  const auto bytes = [](Tango::DeviceData& a) {
+    std::vector<unsigned char> v;
+    a >> v;
+    return std::vector<double>(v.begin(), v.end());
+  };
+  struct Case {
+    const char* what;
+    long type;
+    mxArray* value;
+    std::function<std::vector<double>(Tango::DeviceData&)> sent;
+    std::vector<double> want;
+  };
+  const Case cases[] = {
+      {"Inf to DevFloat", Tango::DEV_FLOAT, d(inf), floats, {inf}},
+      {"-Inf to DevFloat", Tango::DEV_FLOAT, d(-inf), floats, {-inf}},
+      {"[] to DevVarDoubleArray", Tango::DEVVAR_DOUBLEARRAY, keep(mexhost::numeric(mxDOUBLE_CLASS, 0, 0)), doubles, {}},
+      {"1-by-0 to DevVarDoubleArray", Tango::DEVVAR_DOUBLEARRAY, keep(mexhost::numeric(mxDOUBLE_CLASS, 1, 0)), doubles, {}},
+      {"'AB' to DevVarCharArray", Tango::DEVVAR_CHARARRAY, keep(mexhost::char_row("AB")), bytes, {65, 66}},
+      {"'' to DevVarCharArray", Tango::DEVVAR_CHARARRAY, keep(mexhost::char_row("")), bytes, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tango::DeviceData a;
+    Refusal why;
+    ASSERT_TRUE(Encode::argin(c.type, c.value, a, why)) << (why.empty() ? "" : why.entries()[0].desc);
+    EXPECT_EQ(c.sent(a), c.want);
+  }
+  Tango::DeviceData nan;
+  Refusal why;
+  ASSERT_TRUE(Encode::argin(Tango::DEV_FLOAT, d(std::nan("")), nan, why)) << "NaN to DevFloat";
+  EXPECT_TRUE(std::isnan(floats(nan)[0]));
+
+  // An attribute the same: Inf to a DevFloat scalar, [] to a spectrum.
+  Tango::DeviceAttribute f;
+  ASSERT_TRUE(Encode::attribute(layout(Tango::DEV_FLOAT, Tango::SCALAR), "f", d(-inf), f, why));
+  std::vector<float> fv;
+  f >> fv;
+  EXPECT_EQ(fv, std::vector<float>{-std::numeric_limits<float>::infinity()});
+  Tango::DeviceAttribute s;
+  ASSERT_TRUE(Encode::attribute(layout(Tango::DEV_DOUBLE, Tango::SPECTRUM), "s", keep(mexhost::numeric(mxDOUBLE_CLASS, 0, 0)), s, why));
+  EXPECT_EQ(s.dim_x, 0);
 }
 
 TEST_F(Engine, ValuesTheTypeCannotHoldAreRefused) {

@@ -69,28 +69,29 @@ function test_faults()
   velmora(int16(3), fix);
 
   % ---- many devices at once, one server among them stopped ----------------------------------------
-  % Two devices of the stopped server (two spellings: two proxies) cost its time-out once, not once
-  % each, and the others keep their values.
+  % Six devices of the stopped server (six spellings: six proxies) cost its time-out once, not once
+  % each, and the others keep their values: the read ends in less than half of what the six
+  % time-outs one after another would take.
   addpath(fullfile(getenv('VELMORA_ROOT'), 'mfiles'));
-  other = strrep(fix, 'test/velmora/1', 'TEST/VELMORA/1');
-  devices = {tt, fix, other, ttdb};
+  spellings = {'test/velmora/1', 'TEST/VELMORA/1', 'Test/Velmora/1', 'test/VELMORA/1', 'TEST/velmora/1', 'Test/velmora/1'};
+  silent = cellfun(@(d) strrep(fix, 'test/velmora/1', d), spellings, 'UniformOutput', false);
+  devices = [{tt}, silent, {ttdb}];
   r = velmora_read(devices, 'State');
   check('every device answers first', all(cellfun('isempty', {r.error})));
-  velmora_set_timeout(fix, timeout);
-  velmora_set_timeout(other, timeout);
+  cellfun(@(d) velmora_set_timeout(d, timeout), silent);
   check_equal('stop the fixture server again', server('fixture_nodb', 'stop'), 0);
   resume = onCleanup(@() server('fixture_nodb', 'cont'));
   t = tic;
   r = velmora_read(devices, 'State');
   elapsed = toc(t);
   clear resume
-  fprintf('  four devices, two of a stopped server, read in %.2f s\n', elapsed);
-  check('the stopped server''s devices give their time-out', ~isempty(strfind(r(2).error, 'Timedout')) && ...
-        ~isempty(strfind(r(3).error, 'Timedout')));
-  check('the others their values', isempty(r(1).error) && isempty(r(4).error) && ischar(r(1).value) && ischar(r(4).value));
-  check(sprintf('the time-out is paid once, not once per device (%.2f s)', elapsed), elapsed < 2 * timeout / 1000 + 0.5);
-  velmora_close(fix);
-  velmora_close(other);
+  fprintf('  eight devices, six of a stopped server, read in %.2f s\n', elapsed);
+  check('the stopped server''s devices give their time-out', ...
+        all(cellfun(@(e) ~isempty(strfind(e, 'Timedout')), {r(2:end-1).error})));
+  check('the others their values', isempty(r(1).error) && isempty(r(end).error) && ischar(r(1).value) && ischar(r(end).value));
+  check(sprintf('the time-out is paid once, not once per device (%.2f s)', elapsed), ...
+        elapsed < numel(silent) * timeout / 1000 / 2);
+  cellfun(@velmora_close, silent);
 
   % ---- the database server killed, then started again ---------------------------------------------
   p = velmora(int16(40), ttdb, 'velmora_faults');

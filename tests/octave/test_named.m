@@ -69,6 +69,26 @@ function test_named()
   r = velmora_read({tt, nowhere, fix}, 'double_scalar');
   check_equal('one attribute of several devices', {r.device}, {tt, nowhere, fix});
   check('a device that cannot be reached fails alone', isempty(r(1).error) && ~isempty(r(2).error) && ~isempty(r(3).error));
+  % Attributes of several devices: item (j, k) is attribute j of device k, its value of that
+  % device's type (the fixture has no double_scalar or short_scalar, and its long_scalar is a double).
+  names = {'double_scalar', 'long_scalar', 'short_scalar'};
+  devices = {tt, fix};
+  r = velmora_read(devices, names);
+  want = {'double', 'int32', 'int16'; 'API_AttrNotFound', 'double', 'API_AttrNotFound'}';
+  check_equal('m attributes of n devices: m-by-n', size(r), [3 2]);
+  for k = 1:numel(r)
+    [j, d] = ind2sub([3 2], k);
+    got = class(r(k).value);
+    if ~isempty(r(k).error), got = strtok(r(k).error, ':'); end
+    check_equal(sprintf('item (%d, %d) is %s of device %d', j, d, names{j}, d), {r(k).device, r(k).name, got}, ...
+                {devices{d}, names{j}, want{j, d}});
+  end
+  % Two reads of 0.6 s each under a time-out of 1 s: read together they time out, so each is read
+  % on its own.
+  velmora_set_timeout(fix, 1000);
+  r = velmora_read(fix, {'slow_a_ro', 'slow_b_ro'});
+  velmora_set_timeout(fix, 3000);
+  check_equal('items read together past the time-out are read one by one', {r.value, r.error}, {1, 2, '', ''});
   check_equal('datetime needs MATLAB', caught(@() velmora_read(tt, 'double_scalar', 'datetime')), 'velmora:no_datetime');
   check_equal('datetime needs MATLAB, checked before anything is read', ...
               caught(@() velmora_read(tt, {'no_such_a', 'no_such_b'}, 'datetime')), 'velmora:no_datetime');
@@ -305,6 +325,7 @@ function test_named()
     {{string('deep')}},                                     {{'deep'}}
     struct('lvalue', 1, 'svalue', string({'x', 'y'})),      struct('lvalue', 1, 'svalue', {{'x', 'y'}})
     struct('unit', {string('mm'), 'cm'}),                   struct('unit', {'mm', 'cm'})
+    struct('unit', {'cm', string('mm')}),                   struct('unit', {'cm', 'mm'})
     'already text',                                         'already text'
     {'a', 'b'},                                             {'a', 'b'}
     int16(5),                                               int16(5)
@@ -315,28 +336,47 @@ function test_named()
   rmpath(fullfile(mdir, 'private'));
 
   % ---- the engine keeps each device's own types: one name, two devices, two types ------------------
-  % The fixture's double_scalar is a DevLong and its DevDouble command takes a DevString.
-  if any(strcmpi(velmora_attributes(fix), 'double_scalar'))
-    for round = 1:2
-      velmora_write(tt, 'double_scalar', 2.5);
-      check_equal(sprintf('2.5 to TangoTest''s DevDouble (round %d)', round), caught(@() velmora_write(tt, 'double_scalar', 2.5)), '');
-      check_equal(sprintf('2.5 refused by the fixture''s DevLong (round %d)', round), ...
-                  caught(@() velmora_write(fix, 'double_scalar', 2.5)), 'velmora:invalid_value');
-      velmora_write(fix, 'double_scalar', 3);
-      [~, ~, ~, w] = velmora_read(fix, 'double_scalar');
-      check_equal(sprintf('3 written as the fixture''s DevLong (round %d)', round), w, int32(3));
-    end
-  else
-    fprintf('  skipped: the fixture has no double_scalar attribute of its own type\n');
+  % TangoTest's long_scalar is a DevLong, the fixture's a DevDouble; TangoTest's DevDouble command
+  % takes a double, the fixture's a DevString. Each call after the first finds the types kept.
+  for round = 1:2
+    check_equal(sprintf('2.5 to the fixture''s DevDouble (round %d)', round), caught(@() velmora_write(fix, 'long_scalar', 2.5)), '');
+    check_equal(sprintf('2.5 refused by TangoTest''s DevLong (round %d)', round), ...
+                caught(@() velmora_write(tt, 'long_scalar', 2.5)), 'velmora:invalid_value');
+    velmora_write(tt, 'long_scalar', 3);
+    [~, ~, ~, w] = velmora_read(tt, 'long_scalar');
+    check_equal(sprintf('3 written as TangoTest''s DevLong (round %d)', round), w, int32(3));
   end
-  fixture_commands = velmora_commands(fix);
-  if any(strcmp({fixture_commands.cmd_name}, 'DevDouble'))
-    check_equal('TangoTest''s DevDouble takes a double', velmora_command(tt, 'DevDouble', 2.5), 2.5);
-    check_equal('the fixture''s takes a text', caught(@() velmora_command(fix, 'DevDouble', 'text')), '');
-    check_equal('and refuses a double', caught(@() velmora_command(fix, 'DevDouble', 2.5)), 'velmora:invalid_argument');
-    check_equal('TangoTest''s still refuses a text', caught(@() velmora_command(tt, 'DevDouble', 'text')), 'velmora:invalid_argument');
-  else
-    fprintf('  skipped: the fixture has no DevDouble command of its own type\n');
+  % Written to both in one call, in either order, each value made as its own device declares it.
+  both = {fix, tt};
+  for order = {[1 2], [2 1]}
+    r = velmora_write(both(order{1}), 'long_scalar', 2.5);
+    errors = {r.error};
+    errors = errors(order{1});
+    check(sprintf('2.5 to the fixture and TangoTest in one call (fixture %d of 2): taken by the fixture, refused by TangoTest (%s)', ...
+                  find(order{1} == 1), strjoin(errors, ' | ')), ...
+          isempty(errors{1}) && strncmp(errors{2}, 'invalid_value: 2.5 does not fit in int32', 40));
+  end
+  [~, ~, ~, w] = velmora_read(fix, 'long_scalar');
+  check_equal('the fixture holds 2.5', w, 2.5);
+  check_equal('TangoTest''s DevDouble takes a double', velmora_command(tt, 'DevDouble', 2.5), 2.5);
+  check_equal('the fixture''s takes a text', caught(@() velmora_command(fix, 'DevDouble', 'text')), '');
+  check_equal('and refuses a double', caught(@() velmora_command(fix, 'DevDouble', 2.5)), 'velmora:invalid_argument');
+  check_equal('TangoTest''s still refuses a text', caught(@() velmora_command(tt, 'DevDouble', 'text')), 'velmora:invalid_argument');
+
+  % ---- a call that fails is sent once: the function goes on to its own path only from a form the
+  % engine's one call does not take (the device's black box shows this process's requests since
+  % a read of a marker attribute)
+  once = {
+    % call                                            device  marker           request
+    @() velmora_read(tt, 'throw_exception'),          tt,     'short_scalar_ro', '(throw_exception)'
+    @() velmora_write(fix, 'refused_w', 1),           fix,    'valid_scalar',    '(refused_w)'
+    @() velmora_command(fix, 'AlwaysFails'),          fix,    'valid_scalar',    '(cmd = AlwaysFails)'
+  };
+  for k = 1:rows(once)
+    [call, dev, marker, request] = once{k, :};
+    velmora_read(dev, marker);
+    id = caught(call);
+    check_equal(sprintf('%s fails (%s) and is sent once', func2str(call), id), sent_since(dev, marker, request), 1);
   end
 
   % ---- the other functions once each ---------------------------------------------------------------
@@ -427,6 +467,20 @@ function test_named()
   clear functions
   r = velmora(int16(5), tt, 'double_scalar');
   check('after clear functions velmora reads on', isequal(velmora(int16(0)), 0) && isstruct(r));
+end
+
+function n = sent_since(dev, marker, request)
+  % How many of this process's requests naming `request` the device had since its newest read of
+  % `marker` from here.
+  mine = sprintf('PID %d)', getpid());
+  box = velmora_black_box(dev, 20);
+  n = 0;
+  for k = 1:numel(box)
+    if isempty(strfind(box{k}, mine)), continue; end
+    if ~isempty(strfind(box{k}, ['(' marker ')'])), return; end
+    n = n + ~isempty(strfind(box{k}, request));
+  end
+  n = -1;  % the marker is not among them
 end
 
 function stop_polling(dev)
