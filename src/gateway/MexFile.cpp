@@ -13,6 +13,7 @@
 #include "conversion/InputShape.h"
 #include "registry/DatabaseClient.h"
 #endif
+#include "conversion/Rules.h"
 
 int MexFile::initialized = 0;
 const char* const MexFile::kMEX_VERSION = "1.1.0";
@@ -27,10 +28,16 @@ constexpr int kFirstTag = -2;
 constexpr int kLastTag = 299;
 constexpr int kRaised = 100;
 constexpr Texts::Rule kTextRule = Texts::Rule::kCharacters;
+constexpr conversion::Rules::Set kConversions = conversion::Rules::Set::kEngine;
+constexpr DevRepository::Names kNames = DevRepository::Names::kAnyCase;
+constexpr DevRepository::Attributes kAttributes = DevRepository::Attributes::kExtended;
 #else
 // The tag protocol's texts cross as the host's bytes, as they always have.
 constexpr int kLastTag = 42;
 constexpr Texts::Rule kTextRule = Texts::Rule::kHostBytes;
+constexpr conversion::Rules::Set kConversions = conversion::Rules::Set::kProtocol;
+constexpr DevRepository::Names kNames = DevRepository::Names::kExact;
+constexpr DevRepository::Attributes kAttributes = DevRepository::Attributes::kPlain;
 #endif
 
 using Handler = int (Velmora::*)();
@@ -210,8 +217,9 @@ bool MexFile::answers(int tag) {
 int MexFile::init() {
   if (initialized == 1) return kNoError;
   Texts::set_rule(kTextRule);
+  conversion::Rules::set(kConversions);
   if (MexUtils::init() == kError) return kError;
-  if (Velmora::init() == kError) {
+  if (Velmora::init(kNames, kAttributes) == kError) {
     mexPrintf("%s", "mexFunction::Velmora initialization failed");
     return kError;
   }

@@ -10,9 +10,9 @@
 
 Velmora* Velmora::instance_ = nullptr;
 
-int Velmora::init() {
+int Velmora::init(DevRepository::Names names, DevRepository::Attributes attributes) {
   if (instance_ != nullptr) return kNoError;
-  if (DevRepository::init() == kError) return kError;
+  if (DevRepository::init(names, attributes) == kError) return kError;
   if (DataAdapter::init() == kError) return kError;
   instance_ = new (std::nothrow) Velmora;
   return instance_ != nullptr ? kNoError : kError;
@@ -21,9 +21,7 @@ int Velmora::init() {
 void Velmora::cleanup() {
   DataAdapter::cleanup();
   DevRepository::cleanup();
-#if defined(VELMORA_ENGINE)
   DatabaseClient::cleanup();
-#endif
   // With every device, subscription and the database client gone, the client library goes too, or
   // is kept for the next load once its event system has started (see ClientLibrary). The library is
   // the process's, shared with the other MEX file of ours when that one is loaded: then that one

@@ -2,6 +2,7 @@
 #define VELMORA_OPERATIONS_VELMORA_H
 
 #include "call/Status.h"
+#include "registry/DevRepository.h"
 
 // Every handler of the operations object with its command tag, grouped as the source files are.
 // Velmora declares one member per entry and the dispatcher builds its table from the same list, so a
@@ -108,7 +109,8 @@
 // MexArgs::current(), finds the device, makes one Tango call, converts the answer and stores it.
 class Velmora {
  public:
-  static int init();
+  // The operations with the registry's rules (DevRepository::init).
+  static int init(DevRepository::Names names, DevRepository::Attributes attributes);
   static void cleanup();
   static Velmora* instance() { return instance_; }
 
