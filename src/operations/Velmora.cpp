@@ -8,14 +8,14 @@
 #include "registry/DatabaseClient.h"
 #include "registry/DevRepository.h"
 
-Velmora* Velmora::instance_ = nullptr;
+bool Velmora::initialized_ = false;
 
 int Velmora::init(DevRepository::Names names, DevRepository::Attributes attributes) {
-  if (instance_ != nullptr) return kNoError;
+  if (initialized_) return kNoError;
   if (DevRepository::init(names, attributes) == kError) return kError;
   if (DataAdapter::init() == kError) return kError;
-  instance_ = new (std::nothrow) Velmora;
-  return instance_ != nullptr ? kNoError : kError;
+  initialized_ = true;
+  return kNoError;
 }
 
 void Velmora::cleanup() {
@@ -27,8 +27,7 @@ void Velmora::cleanup() {
   // the process's, shared with the other MEX file of ours when that one is loaded: then that one
   // decides when it goes.
   if (platform::alone()) ClientLibrary::release();
-  delete instance_;
-  instance_ = nullptr;
+  initialized_ = false;
 }
 
 int Velmora::tango_version() {
