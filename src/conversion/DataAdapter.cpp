@@ -3,6 +3,7 @@
 #include "call/MexUtils.h"
 #include "conversion/Decode.h"
 #include "conversion/Encode.h"
+#include "conversion/Rules.h"
 #include "conversion/TangoTraits.h"
 
 DataAdapter* DataAdapter::instance_ = nullptr;
@@ -87,18 +88,24 @@ bool DataAdapter::quality(Tango::AttrQuality q, double& code, const char*& name)
 }
 
 const char* DataAdapter::argin_shape(long type) {
-  return traits::visit(type, [](auto trait) -> const char* { return decltype(trait)::kArginShape; });
+  return conversion::Rules::apply([&](auto rules) {
+    return traits::visit<decltype(rules)>(type, [](auto trait) -> const char* { return decltype(trait)::kArginShape; });
+  });
 }
 
 const char* DataAdapter::result_shape(long type) {
-  return traits::visit(type, [](auto trait) -> const char* { return decltype(trait)::kResultShape; });
+  return conversion::Rules::apply([&](auto rules) {
+    return traits::visit<decltype(rules)>(type, [](auto trait) -> const char* { return decltype(trait)::kResultShape; });
+  });
 }
 
 const char* DataAdapter::attribute_shape(int format, long type) {
   if (format < Tango::SCALAR || format > Tango::IMAGE) return "not supported";
-  return traits::visit_attribute(type, [format](auto trait) -> const char* {
-    using A = decltype(trait);
-    if constexpr (A::kKind == AttrKind::kNone) return "not supported";
-    else return A::kShapes[format];
+  return conversion::Rules::apply([&](auto rules) {
+    return traits::visit_attribute<decltype(rules)>(type, [format](auto trait) -> const char* {
+      using A = decltype(trait);
+      if constexpr (A::kKind == AttrKind::kNone) return "not supported";
+      else return A::kShapes[format];
+    });
   });
 }

@@ -13,6 +13,7 @@
 
 #include "call/HostUnwind.h"
 #include "conversion/Guard.h"
+#include "conversion/Rules.h"
 #include "conversion/TangoTraits.h"
 #include "platform/Arrays.h"
 #include "platform/StructBuilder.h"
@@ -182,7 +183,7 @@ bool decode_booleans(const Refuser& r, Tango::DeviceData& argout, ArrayPtr& out)
   return true;
 }
 
-[[maybe_unused]] bool encoded_of(const Refuser& r, const Tango::DevVarEncodedArray& values, const Slice& s, ArrayPtr& out);
+bool encoded_of(const Refuser& r, const Tango::DevVarEncodedArray& values, const Slice& s, ArrayPtr& out);
 
 bool decode_strings(const Refuser& r, Tango::DeviceData& argout, ArrayPtr& out) {
   const Tango::DevVarStringArray* seq = nullptr;
@@ -345,7 +346,7 @@ bool texts_of(const Refuser& r, int format, const Slice& s, Arrays::Coding codin
 // An encoded value is its format and its bytes.
 const char* const lk_encoded_fields[] = {"format", "data"};
 
-[[maybe_unused]] bool encoded_of(const Refuser& r, const Tango::DevVarEncodedArray& values, const Slice& s, ArrayPtr& out) {
+bool encoded_of(const Refuser& r, const Tango::DevVarEncodedArray& values, const Slice& s, ArrayPtr& out) {
   StructBuilder record(s.count(), lk_encoded_fields);
   if (!record) return r.out_of_memory("mxCreateStructArray");
   for (size_t i = 0; i < s.count(); ++i) {
@@ -472,35 +473,48 @@ bool decode_reading(const Refuser& r, Tango::DeviceAttribute& a, const AttrLayou
   return held.make(r, layout, l.set, *set);
 }
 
+// The reading by the trait of its layout's type under the rules.
+bool decode_by_type(const Refuser& r, Tango::DeviceAttribute& a, const AttrLayout& layout, ArrayPtr& value, ArrayPtr* set) {
+  return conversion::Rules::apply([&](auto rules) {
+    return traits::visit_attribute<decltype(rules)>(layout.type, [&](auto trait) -> bool {
+      using A = decltype(trait);
+      if constexpr (A::kKind == AttrKind::kNone) return r.error("unexpected TANGO data type", "unsupported attribute data type");
+      else return decode_reading<A>(r, a, layout, value, set);
+    });
+  });
+}
+
 }  // namespace
 
 Converted Decode::result(Tango::DeviceData& result, long type) {
   Converted c;
   const Refuser r("DataAdapter::decode_argout", c.refusal);
   conversion::guarded(r, c.refusal, [&] {
-    return traits::visit(type, [&](auto trait) -> bool {
-      using T = decltype(trait);
-      ArrayPtr& out = c.value;
-      if constexpr (T::kKind == Kind::kVoid) return true;
-      else if constexpr (T::kKind == Kind::kScalar) return decode_scalar<T>(r, result, out);
-      else if constexpr (T::kKind == Kind::kString) return decode_string(r, result, out);
-      else if constexpr (T::kKind == Kind::kChars || T::kKind == Kind::kNumbers) return decode_numbers<T>(r, type, result, out);
-      else if constexpr (T::kKind == Kind::kStrings) return decode_strings(r, result, out);
-      else if constexpr (T::kKind == Kind::kCompound) return decode_compound<T>(r, type, result, out);
-      else if constexpr (T::kKind == Kind::kBooleans) return decode_booleans<T>(r, result, out);
-      else if constexpr (T::kKind == Kind::kEncoded) {
-        const Tango::DevEncoded* e = nullptr;
-        if (!r.allocating(T::kTangoName, [&] {
-              result >> e;
-              return true;
-            }))
-          return false;
-        if (e == nullptr) return r.error("internal error", not_extracted(T::kTangoName));
-        Tango::DevVarEncodedArray one(1, 1, const_cast<Tango::DevEncoded*>(e), false);
-        return encoded_of(r, one, Slice{0, 1, 1}, out);
-      }
-      else if constexpr (T::kKind == Kind::kState) return decode_state(r, result, out);
-      else return r.error("unknown TANGO data type", "unexpected TANGO data type for argout");  // none, ConstDevString
+    return conversion::Rules::apply([&](auto rules) {
+      return traits::visit<decltype(rules)>(type, [&](auto trait) -> bool {
+        using T = decltype(trait);
+        ArrayPtr& out = c.value;
+        if constexpr (T::kKind == Kind::kVoid) return true;
+        else if constexpr (T::kKind == Kind::kScalar) return decode_scalar<T>(r, result, out);
+        else if constexpr (T::kKind == Kind::kString) return decode_string(r, result, out);
+        else if constexpr (T::kKind == Kind::kChars || T::kKind == Kind::kNumbers) return decode_numbers<T>(r, type, result, out);
+        else if constexpr (T::kKind == Kind::kStrings) return decode_strings(r, result, out);
+        else if constexpr (T::kKind == Kind::kCompound) return decode_compound<T>(r, type, result, out);
+        else if constexpr (T::kKind == Kind::kBooleans) return decode_booleans<T>(r, result, out);
+        else if constexpr (T::kKind == Kind::kEncoded) {
+          const Tango::DevEncoded* e = nullptr;
+          if (!r.allocating(T::kTangoName, [&] {
+                result >> e;
+                return true;
+              }))
+            return false;
+          if (e == nullptr) return r.error("internal error", not_extracted(T::kTangoName));
+          Tango::DevVarEncodedArray one(1, 1, const_cast<Tango::DevEncoded*>(e), false);
+          return encoded_of(r, one, Slice{0, 1, 1}, out);
+        }
+        else if constexpr (T::kKind == Kind::kState) return decode_state(r, result, out);
+        else return r.error("unknown TANGO data type", "unexpected TANGO data type for argout");  // none, ConstDevString
+      });
     });
   });
   if (c.failed()) c.value.reset();
@@ -524,11 +538,7 @@ Converted Decode::attribute(Tango::DeviceAttribute& reading, const AttrLayout& l
   const Refuser r("DataAdapter::decode_attr", c.refusal);
   conversion::guarded(r, c.refusal, [&] {
     if (invalid_without_value(reading)) return true;
-    return traits::visit_attribute(layout.type, [&](auto trait) -> bool {
-      using A = decltype(trait);
-      if constexpr (A::kKind == AttrKind::kNone) return r.error("unexpected TANGO data type", "unsupported attribute data type");
-      else return decode_reading<A>(r, reading, layout, c.value, nullptr);
-    });
+    return decode_by_type(r, reading, layout, c.value, nullptr);
   });
   if (c.failed()) c.value.reset();
   return c;
@@ -539,11 +549,7 @@ Decode::Values Decode::values(Tango::DeviceAttribute& reading, const AttrLayout&
   const Refuser r("DataAdapter::decode_attr", v.value.refusal);
   conversion::guarded(r, v.value.refusal, [&] {
     if (invalid_without_value(reading)) return true;
-    return traits::visit_attribute(layout.type, [&](auto trait) -> bool {
-      using A = decltype(trait);
-      if constexpr (A::kKind == AttrKind::kNone) return r.error("unexpected TANGO data type", "unsupported attribute data type");
-      else return decode_reading<A>(r, reading, layout, v.value.value, &v.set);
-    });
+    return decode_by_type(r, reading, layout, v.value.value, &v.set);
   });
   if (v.value.failed()) {
     v.value.value.reset();

@@ -15,6 +15,7 @@
 #include "conversion/Guard.h"
 #include "conversion/InputShape.h"
 #include "conversion/InputTexts.h"
+#include "conversion/Rules.h"
 #include "conversion/TangoTraits.h"
 
 using conversion::Refuser;
@@ -61,7 +62,7 @@ bool encode_numbers(const Refuser& r, const mxArray* value, Tango::DeviceData& a
   return true;
 }
 
-[[maybe_unused]] bool encode_string(const Refuser& r, const mxArray* value, Tango::DeviceData& argin) {
+bool encode_string(const Refuser& r, const mxArray* value, Tango::DeviceData& argin) {
   if (!InputShape::is_row(value, mxCHAR_CLASS)) return r.invalid("1-by-n char array expected");
   std::string text;
   if (!InputTexts::text(value, "char array", r.origin(), text, r.why(), Arrays::kValueText)) return false;
@@ -97,7 +98,7 @@ bool fill_strings(const Refuser& r, Tango::DevVarStringArray& seq, const mxArray
       Arrays::kValueText);
 }
 
-[[maybe_unused]] bool encode_strings(const Refuser& r, const mxArray* value, Tango::DeviceData& argin) {
+bool encode_strings(const Refuser& r, const mxArray* value, Tango::DeviceData& argin) {
   if (!InputShape::is_row(value, mxCELL_CLASS)) return r.invalid("1-by-n cell array expected");
   std::unique_ptr<Tango::DevVarStringArray> seq(new (std::nothrow) Tango::DevVarStringArray);
   if (!seq) return r.not_allocated("DevVarStringArray");
@@ -299,7 +300,7 @@ std::unique_ptr<Tango::DevVarStringArray> texts_of(const Refuser& r, const mxArr
 }
 
 // An encoded value: a struct with `format` (a char row) and `data` (uint8, or numbers that are bytes).
-[[maybe_unused]] bool encoded_of(const Refuser& r, const mxArray* a, std::string& format, std::vector<unsigned char>& data) {
+bool encoded_of(const Refuser& r, const mxArray* a, std::string& format, std::vector<unsigned char>& data) {
   const char* const expected = "1-by-1 struct with fields format (char) and data (uint8) expected";
   if (!mxIsStruct(a) || mxGetNumberOfElements(a) != 1) return r.invalid(expected);
   const mxArray* f = mxGetField(a, 0, "format");
@@ -315,7 +316,7 @@ std::unique_ptr<Tango::DevVarStringArray> texts_of(const Refuser& r, const mxArr
 }
 
 // The index of an enumeration's label, or a whole number among its indices.
-[[maybe_unused]] bool enum_index(const Refuser& r, const mxArray* a, const std::vector<std::string>* labels, short& index) {
+bool enum_index(const Refuser& r, const mxArray* a, const std::vector<std::string>* labels, short& index) {
   const size_t n = labels == nullptr ? 0 : labels->size();
   if (mxIsChar(a)) {
     std::string label;
@@ -412,7 +413,7 @@ bool engine_argin(const Refuser& r, const mxArray* value, Tango::DeviceData& arg
 }
 
 // An attribute value of `layout`, as the engine takes it: every type, every format.
-[[maybe_unused]] bool engine_attribute(const Refuser& r, const AttrLayout& layout, const mxArray* value, Tango::DeviceAttribute& attr) {
+bool engine_attribute(const Refuser& r, const AttrLayout& layout, const mxArray* value, Tango::DeviceAttribute& attr) {
   const Shape shape = layout.format == Tango::SCALAR ? Shape::kOne : layout.format == Tango::SPECTRUM ? Shape::kLine : Shape::kMatrix;
   size_t rows = 0;
   size_t cols = 0;
@@ -423,7 +424,7 @@ bool engine_argin(const Refuser& r, const mxArray* value, Tango::DeviceData& arg
     attr.insert(seq.release(), x, y);
     return true;
   };
-  return traits::visit_attribute(layout.type, [&](auto trait) -> bool {
+  return traits::visit_attribute<conversion::EngineRules>(layout.type, [&](auto trait) -> bool {
     using A = decltype(trait);
     if constexpr (A::kKind == AttrKind::kNumbers) {
       auto seq = sequence_of<typename A::Sequence, typename A::Value, typename A::Matlab>(r, value, shape, A::kClass,
@@ -458,25 +459,52 @@ bool engine_argin(const Refuser& r, const mxArray* value, Tango::DeviceData& arg
     }
   });
 }
+
+// A command argument of trait T, as the tag protocol takes it: in the type's own class and shape.
+template <class T>
+bool protocol_argin(const Refuser& r, const mxArray* value, Tango::DeviceData& argin) {
+  if constexpr (T::kKind == Kind::kScalar) return encode_scalar<T>(r, value, argin);
+  else if constexpr (T::kKind == Kind::kString) return encode_string(r, value, argin);
+  else if constexpr (T::kKind == Kind::kChars) return encode_chars<T>(r, value, argin);
+  else if constexpr (T::kKind == Kind::kNumbers) return encode_numbers<T>(r, value, argin);
+  else if constexpr (T::kKind == Kind::kStrings) return encode_strings(r, value, argin);
+  else if constexpr (T::kKind == Kind::kCompound) return encode_compound<T>(r, value, argin);
+  else return r.error("internal error", T::kUnsupportedArgin);  // DevState, ConstDevString
+}
+
+// An attribute value of `layout`, as the tag protocol takes it: a scalar of a number type, in the
+// type's own class.
+bool protocol_attribute(const Refuser& r, const AttrLayout& layout, const std::string& name, const mxArray* value,
+                        Tango::DeviceAttribute& attr) {
+  if (layout.format != Tango::SCALAR)
+    return r.error("unexpected TANGO data type", "unsupported TANGO data type for attribute <" + name + ">");
+  const bool encoded = traits::visit_attribute<conversion::ProtocolRules>(layout.type, [&](auto trait) -> bool {
+    using A = decltype(trait);
+    if constexpr (A::kKind == AttrKind::kNumbers) return encode_attr_scalar<A>(r, value, attr);
+    else return r.error("unexpected TANGO data type", "unsupported TANGO data type for scalar attribute");
+  });
+  if (!encoded) return false;
+  attr.dim_x = 1;
+  attr.dim_y = 0;
+  return true;
+}
+
 }  // namespace
 
 bool Encode::argin(long type, const mxArray* value, Tango::DeviceData& argin, Refusal& why) {
   const Refuser r("DataAdapter::encode_argin", why);
   return conversion::guarded(r, why, [&] {
-    return traits::visit(type, [&](auto trait) -> bool {
-      using T = decltype(trait);
-      // The type's container (a sequence, its texts) may be too large for the memory left.
-      return r.allocating(T::kTangoName, [&] {
-        if constexpr (T::kKind == Kind::kNone) return r.error("unknown TANGO data type", "unexpected TANGO data type for argin");
-        else if constexpr (T::kKind == Kind::kVoid) return true;
-        else if constexpr (traits::kEngine) return engine_argin<T>(r, value, argin);
-        else if constexpr (T::kKind == Kind::kScalar) return encode_scalar<T>(r, value, argin);
-        else if constexpr (T::kKind == Kind::kString) return encode_string(r, value, argin);
-        else if constexpr (T::kKind == Kind::kChars) return encode_chars<T>(r, value, argin);
-        else if constexpr (T::kKind == Kind::kNumbers) return encode_numbers<T>(r, value, argin);
-        else if constexpr (T::kKind == Kind::kStrings) return encode_strings(r, value, argin);
-        else if constexpr (T::kKind == Kind::kCompound) return encode_compound<T>(r, value, argin);
-        else return r.error("internal error", T::kUnsupportedArgin);  // DevState, ConstDevString
+    return conversion::Rules::apply([&](auto rules) {
+      using Rules = decltype(rules);
+      return traits::visit<Rules>(type, [&](auto trait) -> bool {
+        using T = decltype(trait);
+        // The type's container (a sequence, its texts) may be too large for the memory left.
+        return r.allocating(T::kTangoName, [&] {
+          if constexpr (T::kKind == Kind::kNone) return r.error("unknown TANGO data type", "unexpected TANGO data type for argin");
+          else if constexpr (T::kKind == Kind::kVoid) return true;
+          else if constexpr (Rules::kHeldValues) return engine_argin<T>(r, value, argin);
+          else return protocol_argin<T>(r, value, argin);
+        });
       });
     });
   });
@@ -493,17 +521,9 @@ bool Encode::attribute(const AttrLayout& layout, const std::string& name, const 
     attr.time.tv_sec = static_cast<CORBA::Long>(now.tv_sec);
     attr.time.tv_usec = static_cast<CORBA::Long>(now.tv_usec);
     attr.time.tv_nsec = 0;
-    if constexpr (traits::kEngine) return engine_attribute(r, layout, value, attr);
-    if (layout.format != Tango::SCALAR)
-      return r.error("unexpected TANGO data type", "unsupported TANGO data type for attribute <" + name + ">");
-    const bool encoded = traits::visit_attribute(layout.type, [&](auto trait) -> bool {
-      using A = decltype(trait);
-      if constexpr (A::kKind == AttrKind::kNumbers) return encode_attr_scalar<A>(r, value, attr);
-      else return r.error("unexpected TANGO data type", "unsupported TANGO data type for scalar attribute");
+    return conversion::Rules::apply([&](auto rules) {
+      if constexpr (decltype(rules)::kHeldValues) return engine_attribute(r, layout, value, attr);
+      else return protocol_attribute(r, layout, name, value, attr);
     });
-    if (!encoded) return false;
-    attr.dim_x = 1;
-    attr.dim_y = 0;
-    return true;
   });
 }

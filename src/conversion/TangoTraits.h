@@ -4,14 +4,17 @@
 // a runtime code to its trait.
 //
 // Each list below is the one place a type is added: the same row makes the trait and its case in the
-// visitor, so a type is there whole or not at all.
+// visitor, so a type is there whole or not at all. Each table has two lists, the tag protocol's and
+// the engine's own rows; a visit under the engine's rules (Rules.h) dispatches over both.
 #ifndef VELMORA_CONVERSION_TANGOTRAITS_H
 #define VELMORA_CONVERSION_TANGOTRAITS_H
 
 #include <tango.h>
 
 #include <cstdint>
+#include <type_traits>
 
+#include "conversion/Rules.h"
 #include "platform/mex_api.h"
 
 namespace traits {
@@ -29,21 +32,6 @@ template <> struct MatlabElement<mxINT64_CLASS> { using type = int64_t; };
 template <> struct MatlabElement<mxUINT64_CLASS> { using type = uint64_t; };
 template <> struct MatlabElement<mxLOGICAL_CLASS> { using type = mxLogical; };
 
-// The engine (the MEX file the named functions call) converts every type, booleans as logicals, and
-// takes doubles for the integer types that hold them exactly; the tag protocol's own MEX file keeps
-// its table. One build option decides.
-#if defined(VELMORA_ENGINE)
-constexpr bool kEngine = true;
-#define VELMORA_BOOLEAN_CLASS mxLOGICAL_CLASS
-#define VELMORA_BOOLEAN_NAME "logical"
-#define VELMORA_BOOLEAN_NOTE ""
-#else
-constexpr bool kEngine = false;
-#define VELMORA_BOOLEAN_CLASS mxUINT16_CLASS
-#define VELMORA_BOOLEAN_NAME "uint16"
-#define VELMORA_BOOLEAN_NOTE " (boolean mapping)"
-#endif
-
 // How a command argument or result of a type crosses the boundary.
 enum class Kind {
   kNone,         // no conversion: a code without a trait
@@ -57,8 +45,8 @@ enum class Kind {
   kState,        // out only: the state's name
   kConstString,  // neither way
   kBooleans,     // a 1-by-n logical array, element by element (the engine)
-  kStates,       // out only: a 1-by-n cell of state names (the engine)
   kEncoded,      // a 1-by-1 struct of a format text and a uint8 row of data (the engine)
+  kByRules,      // a row whose trait the rules pick (DevBoolean's class): never visited as itself
 };
 
 #define VELMORA_CELL_OF_TEXTS "1-by-n cell{1-by-n char}"
@@ -69,13 +57,14 @@ enum class Kind {
 //   Void      (in shape, out shape)
 //   State, ConstString        (code name, in shape, out shape): never an argument
 //   Scalar    (value type, MATLAB class, class name, Tango name, refusal note)
+//   Boolean   (value type, Tango name, the uint16 class's refusal note): a scalar of the rules' class
 //   String, Strings           (Tango name, shape)
 //   Chars, Numbers            (sequence, element, MATLAB class, class name, in shape)
 //   Compound  (sequence, number code, number field, its member, its class name, refusal text)
-//   Booleans  (sequence, shape); States (Tango name, in shape, out shape); Encoded (Tango name, shape)
+//   Booleans  (sequence, shape); Encoded (Tango name, shape)
 #define VELMORA_COMMAND_TYPES(ROW)                                                                                \
   ROW(Tango::DEV_VOID, Void, "-", "-")                                                                            \
-  ROW(Tango::DEV_BOOLEAN, Scalar, bool, VELMORA_BOOLEAN_CLASS, VELMORA_BOOLEAN_NAME, "DevBoolean", VELMORA_BOOLEAN_NOTE) \
+  ROW(Tango::DEV_BOOLEAN, Boolean, bool, "DevBoolean", " (boolean mapping)")                                      \
   ROW(Tango::DEV_SHORT, Scalar, Tango::DevShort, mxINT16_CLASS, "int16", "DevShort", "")                          \
   ROW(Tango::DEV_LONG, Scalar, Tango::DevLong, mxINT32_CLASS, "int32", "DevLong", "")                             \
   ROW(Tango::DEV_FLOAT, Scalar, Tango::DevFloat, mxSINGLE_CLASS, "single", "DevFloat", "")                        \
@@ -102,11 +91,9 @@ enum class Kind {
   ROW(Tango::DEVVAR_DOUBLESTRINGARRAY, Compound, DevVarDoubleStringArray, Tango::DEVVAR_DOUBLEARRAY, "dvalue",    \
       dvalue, "double", "1x1 struct array expected")                                                              \
   ROW(Tango::DEV_STATE, State, "DEV_STATE", "1-by-n char", "1-by-n char")                                         \
-  ROW(Tango::CONST_DEV_STRING, ConstString, "CONST_DEV_STRING", "not supported", "not supported")              \
-  VELMORA_ENGINE_COMMAND_TYPES(ROW)
+  ROW(Tango::CONST_DEV_STRING, ConstString, "CONST_DEV_STRING", "not supported", "not supported")
 
 // What the engine converts beyond the tag protocol's table.
-#if defined(VELMORA_ENGINE)
 #define VELMORA_ENGINE_COMMAND_TYPES(ROW)                                                                         \
   ROW(Tango::DEV_LONG64, Scalar, Tango::DevLong64, mxINT64_CLASS, "int64", "DevLong64", "")                      \
   ROW(Tango::DEV_ULONG64, Scalar, Tango::DevULong64, mxUINT64_CLASS, "uint64", "DevULong64", "")                 \
@@ -116,9 +103,6 @@ enum class Kind {
   ROW(Tango::DEVVAR_ULONG64ARRAY, Numbers, DevVarULong64Array, Tango::DevULong64, mxUINT64_CLASS, "uint64",      \
       "1-by-n uint64")                                                                                            \
   ROW(Tango::DEV_ENCODED, Encoded, "DevEncoded", "struct[format: 1-by-n char,  data: 1-by-n uint8]")
-#else
-#define VELMORA_ENGINE_COMMAND_TYPES(ROW)
-#endif
 
 #define VELMORA_SHAPE_TEXTS(IN, OUT)               \
   static constexpr const char* kArginShape = IN;  \
@@ -134,16 +118,33 @@ template <int Code> struct Trait;
   };
 
 // Scalars: `Value` is what the Tango library inserts and extracts, `Matlab` what a 1-by-1 array holds.
-#define VELMORA_TRAIT_Scalar(CODE, VALUE, CLASS, CLASS_NAME, TANGO_NAME, NOTE) \
-  template <> struct Trait<CODE> {                                             \
-    static constexpr Kind kKind = Kind::kScalar;                               \
-    using Value = VALUE;                                                       \
-    static constexpr mxClassID kClass = CLASS;                                 \
-    using Matlab = MatlabElement<CLASS>::type;                                 \
-    static constexpr const char* kClassName = CLASS_NAME;                      \
-    static constexpr const char* kTangoName = TANGO_NAME;                      \
-    static constexpr const char* kNote = NOTE;                                 \
-    VELMORA_SHAPE_TEXTS("1-by-1 " CLASS_NAME, "1-by-1 " CLASS_NAME);           \
+#define VELMORA_SCALAR_MEMBERS(VALUE, CLASS, CLASS_NAME, TANGO_NAME, NOTE) \
+  static constexpr Kind kKind = Kind::kScalar;                             \
+  using Value = VALUE;                                                     \
+  static constexpr mxClassID kClass = CLASS;                               \
+  using Matlab = MatlabElement<CLASS>::type;                               \
+  static constexpr const char* kClassName = CLASS_NAME;                    \
+  static constexpr const char* kTangoName = TANGO_NAME;                    \
+  static constexpr const char* kNote = NOTE;                               \
+  VELMORA_SHAPE_TEXTS("1-by-1 " CLASS_NAME, "1-by-1 " CLASS_NAME)
+#define VELMORA_TRAIT_Scalar(CODE, ...) \
+  template <> struct Trait<CODE> {      \
+    VELMORA_SCALAR_MEMBERS(__VA_ARGS__); \
+  };
+
+// DevBoolean: a scalar of the class the rules name, logical or (the tag protocol's) uint16, whose
+// refusal says so. The visit hands over the one the rules pick.
+#define VELMORA_TRAIT_Boolean(CODE, VALUE, TANGO_NAME, UINT16_NOTE)                                   \
+  template <> struct Trait<CODE> {                                                                  \
+    static constexpr Kind kKind = Kind::kByRules;                                                   \
+    struct AsLogical {                                                                              \
+      VELMORA_SCALAR_MEMBERS(VALUE, mxLOGICAL_CLASS, "logical", TANGO_NAME, "");                    \
+    };                                                                                              \
+    struct AsUint16 {                                                                               \
+      VELMORA_SCALAR_MEMBERS(VALUE, mxUINT16_CLASS, "uint16", TANGO_NAME, UINT16_NOTE);             \
+    };                                                                                              \
+    template <class Rules>                                                                          \
+    using Under = std::conditional_t<Rules::kLogicalBooleans, AsLogical, AsUint16>;                 \
   };
 
 #define VELMORA_TRAIT_String(CODE, TANGO_NAME, SHAPE)    \
@@ -207,13 +208,6 @@ template <int Code> struct Trait;
     static constexpr const char* kTangoName = #SEQ;                 \
     VELMORA_SHAPE_TEXTS(SHAPE, SHAPE);                              \
   };
-#define VELMORA_TRAIT_States(CODE, TANGO_NAME, IN, OUT)       \
-  template <> struct Trait<CODE> {                            \
-    static constexpr Kind kKind = Kind::kStates;              \
-    static constexpr const char* kTangoName = TANGO_NAME;     \
-    static constexpr const char* kUnsupportedArgin = "unsupported argin type (" TANGO_NAME ")"; \
-    VELMORA_SHAPE_TEXTS(IN, OUT);                             \
-  };
 #define VELMORA_TRAIT_Encoded(CODE, TANGO_NAME, SHAPE)        \
   template <> struct Trait<CODE> {                            \
     static constexpr Kind kKind = Kind::kEncoded;             \
@@ -223,27 +217,42 @@ template <int Code> struct Trait;
 
 #define VELMORA_DEFINE_TRAIT(CODE, KIND, ...) VELMORA_TRAIT_##KIND(CODE, __VA_ARGS__)
 VELMORA_COMMAND_TYPES(VELMORA_DEFINE_TRAIT)
+VELMORA_ENGINE_COMMAND_TYPES(VELMORA_DEFINE_TRAIT)
 #undef VELMORA_DEFINE_TRAIT
 
-// Every code without a row above (64-bit integers and later types).
+// Every code without a row in the rules' lists (the tag protocol's: the 64-bit integers and later
+// types).
 struct NoTrait {
   static constexpr Kind kKind = Kind::kNone;
   static constexpr const char* kTangoName = "unknown type";
   VELMORA_SHAPE_TEXTS("not supported", "not supported");
 };
 
-// Calls f(Trait<Code>{}) for the trait of `code`, f(NoTrait{}) for a code without one. Every call
-// of f must return the same type.
-template <class F>
-decltype(auto) visit(long code, F&& f) {
-  switch (code) {
+// f of the trait `T` stands for under `Rules`: itself, or the one the rules pick of a row by rules.
+template <class Rules, class T, class F>
+decltype(auto) visit_row(F&& f) {
+  if constexpr (T::kKind == Kind::kByRules) return f(typename T::template Under<Rules>{});
+  else return f(T{});
+}
+
+// Calls f(Trait<Code>{}) for the trait of `code` under `Rules` (the engine's rows first when the rules
+// have them), f(NoTrait{}) for a code without one. Every call of f must return the same type.
 #define VELMORA_VISIT(CODE, ...) \
-  case CODE: return f(Trait<CODE>{});
+  case CODE: return visit_row<Rules, Trait<CODE>>(f);
+template <class Rules, class F>
+decltype(auto) visit(long code, F&& f) {
+  if constexpr (Rules::kEngineRows) {
+    switch (code) {
+      VELMORA_ENGINE_COMMAND_TYPES(VELMORA_VISIT)
+      default: break;
+    }
+  }
+  switch (code) {
     VELMORA_COMMAND_TYPES(VELMORA_VISIT)
-#undef VELMORA_VISIT
     default: return f(NoTrait{});
   }
 }
+#undef VELMORA_VISIT
 
 // ---- attribute values -----------------------------------------------------------------------------
 
@@ -258,10 +267,9 @@ enum class AttrKind { kNone, kNumbers, kTexts, kBooleans, kStates, kEnums, kEnco
   ROW(Tango::DEV_SHORT, Numbers, DevVarShortArray, Tango::DevShort, mxINT16_CLASS, "int16")         \
   ROW(Tango::DEV_LONG, Numbers, DevVarLongArray, Tango::DevLong, mxINT32_CLASS, "int32")            \
   ROW(Tango::DEV_DOUBLE, Numbers, DevVarDoubleArray, Tango::DevDouble, mxDOUBLE_CLASS, "double")    \
-  ROW(Tango::DEV_STRING, Texts, "1-by-n char", VELMORA_CELL_OF_TEXTS, "m-by-n cell{1-by-n char}") \
-  VELMORA_ENGINE_ATTRIBUTE_TYPES(ROW)
+  ROW(Tango::DEV_STRING, Texts, "1-by-n char", VELMORA_CELL_OF_TEXTS, "m-by-n cell{1-by-n char}")
 
-#if defined(VELMORA_ENGINE)
+// What the engine reads and writes beyond the tag protocol's table.
 #define VELMORA_ENGINE_ATTRIBUTE_TYPES(ROW)                                                        \
   ROW(Tango::DEV_BOOLEAN, Booleans, DevVarBooleanArray)                                            \
   ROW(Tango::DEV_FLOAT, Numbers, DevVarFloatArray, Tango::DevFloat, mxSINGLE_CLASS, "single")      \
@@ -273,9 +281,6 @@ enum class AttrKind { kNone, kNumbers, kTexts, kBooleans, kStates, kEnums, kEnco
   ROW(Tango::DEV_STATE, States, "1-by-n char", VELMORA_CELL_OF_TEXTS, "m-by-n cell{1-by-n char}") \
   ROW(Tango::DEV_ENUM, Enums, "1-by-n char", VELMORA_CELL_OF_TEXTS, "m-by-n cell{1-by-n char}")  \
   ROW(Tango::DEV_ENCODED, Encoded, "struct[format: 1-by-n char,  data: 1-by-n uint8]")
-#else
-#define VELMORA_ENGINE_ATTRIBUTE_TYPES(ROW)
-#endif
 
 template <int Code> struct AttrTrait;
 
@@ -313,23 +318,31 @@ template <int Code> struct AttrTrait;
 
 #define VELMORA_DEFINE_ATTR_TRAIT(CODE, KIND, ...) VELMORA_ATTR_##KIND(CODE, __VA_ARGS__)
 VELMORA_ATTRIBUTE_TYPES(VELMORA_DEFINE_ATTR_TRAIT)
+VELMORA_ENGINE_ATTRIBUTE_TYPES(VELMORA_DEFINE_ATTR_TRAIT)
 #undef VELMORA_DEFINE_ATTR_TRAIT
 
 struct NoAttrTrait {
   static constexpr AttrKind kKind = AttrKind::kNone;
 };
 
-// Calls f(AttrTrait<Code>{}) for an attribute data type with a trait, f(NoAttrTrait{}) otherwise.
-template <class F>
-decltype(auto) visit_attribute(long type, F&& f) {
-  switch (type) {
+// Calls f(AttrTrait<Code>{}) for an attribute data type with a trait under `Rules`, f(NoAttrTrait{})
+// otherwise.
 #define VELMORA_VISIT_ATTRIBUTE(CODE, ...) \
   case CODE: return f(AttrTrait<CODE>{});
+template <class Rules, class F>
+decltype(auto) visit_attribute(long type, F&& f) {
+  if constexpr (Rules::kEngineRows) {
+    switch (type) {
+      VELMORA_ENGINE_ATTRIBUTE_TYPES(VELMORA_VISIT_ATTRIBUTE)
+      default: break;
+    }
+  }
+  switch (type) {
     VELMORA_ATTRIBUTE_TYPES(VELMORA_VISIT_ATTRIBUTE)
-#undef VELMORA_VISIT_ATTRIBUTE
     default: return f(NoAttrTrait{});
   }
 }
+#undef VELMORA_VISIT_ATTRIBUTE
 
 }  // namespace traits
 

@@ -8,29 +8,26 @@
 #include "registry/DatabaseClient.h"
 #include "registry/DevRepository.h"
 
-Velmora* Velmora::instance_ = nullptr;
+bool Velmora::initialized_ = false;
 
-int Velmora::init() {
-  if (instance_ != nullptr) return kNoError;
-  if (DevRepository::init() == kError) return kError;
+int Velmora::init(DevRepository::Names names, DevRepository::Attributes attributes) {
+  if (initialized_) return kNoError;
+  if (DevRepository::init(names, attributes) == kError) return kError;
   if (DataAdapter::init() == kError) return kError;
-  instance_ = new (std::nothrow) Velmora;
-  return instance_ != nullptr ? kNoError : kError;
+  initialized_ = true;
+  return kNoError;
 }
 
 void Velmora::cleanup() {
   DataAdapter::cleanup();
   DevRepository::cleanup();
-#if defined(VELMORA_ENGINE)
   DatabaseClient::cleanup();
-#endif
   // With every device, subscription and the database client gone, the client library goes too, or
   // is kept for the next load once its event system has started (see ClientLibrary). The library is
   // the process's, shared with the other MEX file of ours when that one is loaded: then that one
   // decides when it goes.
   if (platform::alone()) ClientLibrary::release();
-  delete instance_;
-  instance_ = nullptr;
+  initialized_ = false;
 }
 
 int Velmora::tango_version() {

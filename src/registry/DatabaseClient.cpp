@@ -1,7 +1,5 @@
 #include "registry/DatabaseClient.h"
 
-#if defined(VELMORA_ENGINE)
-
 #include <cctype>
 
 #include "call/HostUnwind.h"
@@ -140,5 +138,3 @@ std::vector<std::string> DatabaseClient::expand(const std::vector<std::string>& 
   }
   return out;
 }
-
-#endif

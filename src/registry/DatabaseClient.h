@@ -8,8 +8,6 @@
 #ifndef VELMORA_REGISTRY_DATABASECLIENT_H
 #define VELMORA_REGISTRY_DATABASECLIENT_H
 
-#if defined(VELMORA_ENGINE)
-
 #include <tango.h>
 
 #include <string>
@@ -65,7 +63,5 @@ class DatabaseClient {
 
   DatabaseClient() = delete;
 };
-
-#endif
 
 #endif

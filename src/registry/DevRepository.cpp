@@ -13,13 +13,8 @@
 
 DeviceDesc::DeviceDesc(std::string name) : name_(std::move(name)) {}
 
-DeviceDesc::~DeviceDesc() {
-#if defined(VELMORA_ENGINE)
-  unsubscribe_all();
-#endif
-}
+DeviceDesc::~DeviceDesc() { unsubscribe_all(); }
 
-#if defined(VELMORA_ENGINE)
 bool DeviceDesc::unsubscribe(int id) {
   const auto found = subscriptions_.find(id);
   if (found == subscriptions_.end()) return false;
@@ -54,7 +49,6 @@ const std::vector<std::string>& DeviceDesc::labels_for(int index, const Tango::D
   }
   return info.enum_labels;
 }
-#endif
 
 void DeviceDesc::cmd_list(std::vector<Tango::CommandInfo>* list) {
   if (list == nullptr) return;
@@ -93,20 +87,17 @@ void DeviceDesc::attr_list(std::vector<Tango::AttributeInfoEx>* list) {
 
 namespace {
 
-bool same_name(const std::string& a, const std::string& b) {
-#if defined(VELMORA_ENGINE)
+bool same_letters(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
-#else
-  return a == b;
-#endif
 }
 
 template <class List>
 int position_of(const List& list, const std::string& name) {
+  const bool any_case = DevRepository::names() == DevRepository::Names::kAnyCase;
   for (size_t i = 0; i < list.size(); ++i)
-    if (same_name(list[i].name, name)) return static_cast<int>(i);
+    if (any_case ? same_letters(list[i].name, name) : list[i].name == name) return static_cast<int>(i);
   return -1;
 }
 
@@ -130,8 +121,12 @@ bool DeviceDesc::is_attr_readable(int index) const {
 // ---- DevRepository ---------------------------------------------------------------------------------
 
 DevRepository* DevRepository::instance_ = nullptr;
+DevRepository::Names DevRepository::names_ = DevRepository::Names::kExact;
+DevRepository::Attributes DevRepository::attributes_ = DevRepository::Attributes::kPlain;
 
-int DevRepository::init() {
+int DevRepository::init(Names names, Attributes attributes) {
+  names_ = names;
+  attributes_ = attributes;
   if (instance_ == nullptr) instance_ = new (std::nothrow) DevRepository;
   return instance_ != nullptr ? kNoError : kError;
 }
@@ -205,11 +200,8 @@ DeviceDesc* DevRepository::device_desc(const std::string& name, Refusal& why) {
   }
 
   try {
-#if defined(VELMORA_ENGINE)
-    desc->attr_list(desc->proxy_->attribute_list_query_ex());
-#else
-    desc->attr_list(desc->proxy_->attribute_list_query());
-#endif
+    if (attributes_ == Attributes::kExtended) desc->attr_list(desc->proxy_->attribute_list_query_ex());
+    else desc->attr_list(desc->proxy_->attribute_list_query());
   } catch (const Tango::DevFailed& e) {
     why = error(e, "attribute_list_query failed",
                 "failed to get device attributes list (Tango::DevFailed exception caught)");
@@ -232,11 +224,9 @@ DeviceDesc* DevRepository::device_desc(const std::string& name, Refusal& why) {
 
 int DevRepository::remove_device(const std::string& name) {
   if (name == "*") {
-#if defined(VELMORA_ENGINE)
     // Every subscription ends before any device goes.
     for (DeviceMap::value_type& entry : devices_)
       if (entry.second) entry.second->unsubscribe_all();
-#endif
     devices_.clear();
     return kNoError;
   }
@@ -244,7 +234,6 @@ int DevRepository::remove_device(const std::string& name) {
   return kNoError;
 }
 
-#if defined(VELMORA_ENGINE)
 Subscription* DevRepository::subscription(int id, DeviceDesc** owner) {
   for (DeviceMap::value_type& entry : devices_) {
     if (!entry.second) continue;
@@ -255,4 +244,3 @@ Subscription* DevRepository::subscription(int id, DeviceDesc** owner) {
   }
   return nullptr;
 }
-#endif

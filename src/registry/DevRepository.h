@@ -10,14 +10,12 @@
 
 #include "call/Refusal.h"
 #include "call/Status.h"
-#if defined(VELMORA_ENGINE)
 #include "registry/Subscription.h"
-#endif
 
 // One opened device: its name as MATLAB gave it, its proxy and the reduced command and attribute
-// lists read once at opening, so conversions and name checks need not ask the device again. In the
-// engine names are found whatever their letter case, as Tango finds them, and an enumeration keeps
-// its labels.
+// lists read once at opening, so conversions and name checks need not ask the device again. Names
+// are found as the registry's rules say (DevRepository::init): exactly, or whatever their letter
+// case, as Tango finds them; an enumeration keeps its labels where the extended list was asked for.
 class DeviceDesc {
  public:
   struct MinCmdInfo {
@@ -30,7 +28,7 @@ class DeviceDesc {
     int writable = 0;
     int data_format = 0;
     int data_type = 0;
-    std::vector<std::string> enum_labels;  // the engine's, for an enumeration
+    std::vector<std::string> enum_labels;  // for an enumeration, from the extended list
   };
 
   explicit DeviceDesc(std::string name);
@@ -60,7 +58,6 @@ class DeviceDesc {
   bool is_attr_readable(int index) const;
   bool is_attr_readable(const std::string& name) const { return is_attr_readable(attr_exists(name)); }
 
-#if defined(VELMORA_ENGINE)
   // The device's subscriptions to events, by the engine's number for each; each one ends (on the
   // device's side too) before the proxy goes.
   std::map<int, std::unique_ptr<Subscription>>& subscriptions() { return subscriptions_; }
@@ -72,7 +69,6 @@ class DeviceDesc {
   // again from the device when the reading holds an index past those kept, as after the server
   // started again with more labels. An index still past them is shown by its number.
   const std::vector<std::string>& labels_for(int index, const Tango::DeviceAttribute& reading);
-#endif
 
  private:
   friend class DevRepository;  // sets the proxy once it is made
@@ -83,9 +79,7 @@ class DeviceDesc {
   std::unique_ptr<Tango::DeviceProxy> proxy_;
   std::vector<MinCmdInfo> cmd_list_;
   std::vector<MinAttrInfo> attr_list_;
-#if defined(VELMORA_ENGINE)
   std::map<int, std::unique_ptr<Subscription>> subscriptions_;
-#endif
 };
 
 // The opened devices by name, exactly as given: no case folding, so two spellings of one device are
@@ -94,8 +88,17 @@ class DevRepository {
  public:
   using DeviceMap = std::map<std::string, std::unique_ptr<DeviceDesc>>;
 
-  static int init();
+  // How a device's command and attribute names are found: as given (the tag protocol), or in any
+  // letter case, as Tango finds them (the engine).
+  enum class Names { kExact, kAnyCase };
+  // Which attribute list a device is asked for as it opens: the plain one (the tag protocol's), or
+  // the extended one, which also holds an enumeration's labels.
+  enum class Attributes { kPlain, kExtended };
+
+  // The registry of the MEX file that runs, with its rules (kept until the next start).
+  static int init(Names names, Attributes attributes);
   static void cleanup();
+  static Names names() { return names_; }
   static DevRepository* instance() { return instance_; }
 
   // Finds the device or opens it on the spot; null with `why` set on failure.
@@ -107,13 +110,11 @@ class DevRepository {
   // Forgets one device, or every device with "*". A name never opened is ignored.
   int remove_device(const std::string& name);
 
-#if defined(VELMORA_ENGINE)
   // A new number for a subscription, never given before in this process.
   int next_subscription() { return ++subscriptions_made_; }
   // The subscription of that number and the device it belongs to; null when there is none.
   Subscription* subscription(int id, DeviceDesc** owner = nullptr);
   const DeviceMap& devices() const { return devices_; }
-#endif
 
   virtual ~DevRepository();
 
@@ -123,11 +124,11 @@ class DevRepository {
   DevRepository& operator=(const DevRepository&) = delete;
 
   DeviceMap devices_;
-#if defined(VELMORA_ENGINE)
   int subscriptions_made_ = 0;
-#endif
 
   static DevRepository* instance_;
+  static Names names_;
+  static Attributes attributes_;
 };
 
 #endif

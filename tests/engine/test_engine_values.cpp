@@ -328,7 +328,10 @@ TEST(Failures, IdentifiersAndMessages) {
   }
 }
 
-TEST(Names, AnyLetterCase) {
+// The engine's entry starts the registry with names in any letter case.
+class Names : public HostTest {};
+
+TEST_F(Names, AnyLetterCase) {
   DeviceDesc desc("test/engine/1");
   auto* attrs = new std::vector<Tango::AttributeInfoEx>(1);
   (*attrs)[0].name = "double_scalar";

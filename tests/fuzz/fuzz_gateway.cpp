@@ -9,8 +9,8 @@
 //
 //   velmora_fuzz -seed=1 -max_total_time=60 -detect_leaks=0     (scripts/fuzz runs it)
 //
-// Built with VELMORA_ENGINE it runs over the engine (velmora_engine_fuzz): its further tags too, and
-// the identified errors its raising tags end with are its documented answers.
+// Linked with the engine's entry it runs over the engine (velmora_engine_fuzz): its further tags too,
+// and the identified errors its raising tags end with are its documented answers.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -26,6 +26,8 @@
 namespace {
 
 std::vector<std::string> devices;  // from the environment, then one that nothing answers
+// Whether the entry linked in is the engine's: it answers the engine's own tags.
+bool engine = false;
 
 const char* const kAttributes[] = {
     "double_scalar", "short_scalar", "long_scalar", "double_scalar_w", "short_scalar_ro", "double_spectrum",
@@ -142,7 +144,7 @@ bool harmful(int tag, const std::vector<mxArray*>& args) {
       if (text(2).find(c) != std::string::npos) return true;
   // A server started without the database dies on set_attribute_config.
   if (tag == 16 && text(1).find("dbase=no") != std::string::npos) return true;
-#if defined(VELMORA_ENGINE)
+  if (!engine) return false;
   const int base = tag >= 102 && tag <= 142 ? tag - 100 : tag;
   if ((base == 16 || tag == 218) && text(1).find("dbase=no") != std::string::npos) return true;
   if (base == 4 || tag == 205 || tag == 217)
@@ -153,9 +155,7 @@ bool harmful(int tag, const std::vector<mxArray*>& args) {
     for (size_t k = 2; k < args.size(); ++k)
       if (text(k).find("long_image") != std::string::npos) return true;
   // Subscriptions would pile up over the run; their own tests cover them.
-  if (tag == 211) return true;
-#endif
-  return false;
+  return tag == 211;
 }
 
 const char* const kGatewayErrors[] = {"initialization failed", "no input argument specified",
@@ -172,6 +172,7 @@ void check(bool ok, const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine = MexFile::answers(200);
   for (const char* var : {"VELMORA_TT_NODB", "VELMORA_FIX_NODB", "VELMORA_TT_DB", "VELMORA_FIX_DB", "VELMORA_BROKEN_NODB"})
     if (const char* v = std::getenv(var)) devices.push_back(v);
   devices.push_back("tango://127.0.0.1:1/nothing/here/1#dbase=no");
@@ -188,10 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: break;                               // none at all
     default:
       tag = in.ConsumeIntegralInRange<int>(-5, 50);
-#if defined(VELMORA_ENGINE)
       // The raising tags and the engine's own, as often as the others.
-      if (in.ConsumeBool()) tag = in.ConsumeBool() ? tag + 100 : in.ConsumeIntegralInRange<int>(198, 220);
-#endif
+      if (engine && in.ConsumeBool()) tag = in.ConsumeBool() ? tag + 100 : in.ConsumeIntegralInRange<int>(198, 220);
       args.push_back(mexhost::int16_scalar(static_cast<int16_t>(tag)));
   }
   if (!args.empty()) {
@@ -218,11 +217,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.raised) {
     bool documented = false;
     for (const char* e : kGatewayErrors) documented = documented || r.error == e;
-#if defined(VELMORA_ENGINE)
     // A raising tag's failure: an identifier of its own and a message.
-    const bool raising = (tag >= 102 && tag <= 142) || tag >= 200;
+    const bool raising = engine && ((tag >= 102 && tag <= 142) || tag >= 200);
     documented = documented || (raising && r.error_id.rfind("velmora:", 0) == 0 && r.error_id.size() > 8 && !r.error.empty());
-#endif
     check(documented, ("an undocumented host error: " + r.error_id + " " + r.error).c_str());
   } else if (MexFile::initialized == 1) {
     const Tango::DevErrorList& stack = MexUtils::instance()->errors();

@@ -1,8 +1,6 @@
 // Events (the engine): subscribe to an attribute's events (211), take what has arrived (212) or wait
 // for it (213), unsubscribe (214), list the subscriptions (215). The library delivers events into
 // each subscription's queue on a thread of its own; they become MATLAB values here, on the host's.
-#if defined(VELMORA_ENGINE)
-
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -13,7 +11,7 @@
 #include "conversion/DataAdapter.h"
 #include "conversion/Decode.h"
 #include "operations/HandlerFrame.h"
-#include "operations/Velmora.h"
+#include "engine/Engine.h"
 #include "platform/Arrays.h"
 #include "platform/StructBuilder.h"
 
@@ -144,7 +142,7 @@ int give_events(HandlerFrame& frame, DeviceDesc* desc, Subscription& s, bool pos
 
 }  // namespace
 
-int Velmora::subscribe() {
+int Engine::subscribe() {
   HandlerFrame frame("subscribe_event");
   std::string attribute;
   const Kind* kind = nullptr;
@@ -165,7 +163,7 @@ int Velmora::subscribe() {
   return frame.done(ArrayPtr(Arrays::real(id)));
 }
 
-int Velmora::events() {
+int Engine::events() {
   HandlerFrame frame("get_events");
   DeviceDesc* desc = nullptr;
   bool posix = false;
@@ -174,7 +172,7 @@ int Velmora::events() {
   return give_events(frame, desc, *s, posix);
 }
 
-int Velmora::wait_events() {
+int Engine::wait_events() {
   HandlerFrame frame("wait_events");
   DeviceDesc* desc = nullptr;
   bool posix = false;
@@ -191,7 +189,7 @@ int Velmora::wait_events() {
   return give_events(frame, desc, *s, posix);
 }
 
-int Velmora::unsubscribe() {
+int Engine::unsubscribe() {
   HandlerFrame frame("unsubscribe_event");
   DeviceDesc* desc = nullptr;
   Subscription* s = find(frame, &desc);
@@ -201,7 +199,7 @@ int Velmora::unsubscribe() {
   return kError;
 }
 
-int Velmora::subscriptions() {
+int Engine::subscriptions() {
   HandlerFrame frame("subscriptions");
   const char* const fields[] = {"id", "device", "name", "kind", "queue"};
   size_t n = 0;
@@ -224,5 +222,3 @@ int Velmora::subscriptions() {
   }
   return frame.done(out.release());
 }
-
-#endif

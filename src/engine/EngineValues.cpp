@@ -3,8 +3,6 @@
 // (204), a command run (205). Values are converted from what MATLAB code passes (a double for an
 // integer type that holds it, a label for an enumeration...), results shaped as the functions give
 // them, and a failure is raised by the dispatcher as an identified error.
-#if defined(VELMORA_ENGINE)
-
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -17,9 +15,9 @@
 #include "conversion/Encode.h"
 #include "conversion/Pipes.h"
 #include "operations/CommandHistory.h"
-#include "operations/DatabaseCall.h"
+#include "engine/DatabaseCall.h"
 #include "operations/HandlerFrame.h"
-#include "operations/Velmora.h"
+#include "engine/Engine.h"
 #include "platform/Arrays.h"
 #include "platform/StructBuilder.h"
 
@@ -185,7 +183,7 @@ bool read_names(HandlerFrame& frame, int pos, const char* what, std::vector<std:
 
 }  // namespace
 
-int Velmora::read_value() {
+int Engine::read_value() {
   HandlerFrame frame("read_attribute");
   std::string attribute;
   Times times = Times::kDateNumber;
@@ -211,7 +209,7 @@ int Velmora::read_value() {
   return kNoError;
 }
 
-int Velmora::read_items() {
+int Engine::read_items() {
   HandlerFrame frame("read_attributes");
   std::vector<std::string> names;
   Times times = Times::kDateNumber;
@@ -321,7 +319,7 @@ bool expand_patterns(HandlerFrame& frame, std::vector<std::string>& devices) {
 
 // Every request is sent before any reply is waited for: N devices cost the slowest of them, and one
 // that does not answer costs its own time-out, once, while the others keep their values.
-int Velmora::read_devices() {
+int Engine::read_devices() {
   HandlerFrame frame("read_attribute");
   std::vector<std::string> devices;
   std::vector<std::string> names;
@@ -383,7 +381,7 @@ int Velmora::read_devices() {
   return give_items(frame, items, s);
 }
 
-int Velmora::write_devices() {
+int Engine::write_devices() {
   HandlerFrame frame("write_attribute");
   std::vector<std::string> devices;
   std::string attribute;
@@ -444,7 +442,7 @@ int Velmora::write_devices() {
   return frame.done(s.release());
 }
 
-int Velmora::command_devices() {
+int Engine::command_devices() {
   HandlerFrame frame("command_inout");
   std::vector<std::string> devices;
   std::string command;
@@ -506,7 +504,7 @@ int Velmora::command_devices() {
   return frame.done(s.release());
 }
 
-int Velmora::write_value() {
+int Engine::write_value() {
   HandlerFrame frame("write_attribute");
   std::string attribute;
   const mxArray* value = nullptr;
@@ -522,7 +520,7 @@ int Velmora::write_value() {
   return frame.call([&] { desc->proxy()->write_attribute(attr); }) ? kNoError : kError;
 }
 
-int Velmora::write_values() {
+int Engine::write_values() {
   HandlerFrame frame("write_attributes");
   std::vector<std::string> names;
   const mxArray* values = nullptr;
@@ -552,7 +550,7 @@ int Velmora::write_values() {
   return frame.call([&] { desc->proxy()->write_attributes(attrs); }) ? kNoError : kError;
 }
 
-int Velmora::run_command() {
+int Engine::run_command() {
   HandlerFrame frame("command_inout");
   std::string command;
   DeviceDesc* desc = frame.open_after([&] { return frame.read_string(2, command); },
@@ -585,7 +583,7 @@ int Velmora::run_command() {
   return frame.done(result.value ? std::move(result.value) : none());
 }
 
-int Velmora::read_pipe() {
+int Engine::read_pipe() {
   HandlerFrame frame("read_pipe");
   std::string pipe;
   DeviceDesc* desc = frame.open_after([&] { return frame.read_string(2, pipe); },
@@ -600,7 +598,7 @@ int Velmora::read_pipe() {
   return frame.wants(1) ? frame.done(ArrayPtr(Arrays::text(read.get_root_blob_name())), 1) : kNoError;
 }
 
-int Velmora::write_pipe() {
+int Engine::write_pipe() {
   HandlerFrame frame("write_pipe");
   std::string pipe;
   std::string blob;
@@ -670,7 +668,7 @@ bool decoded(HandlerFrame& frame, Tango::DeviceAttribute& attr, const std::strin
 
 }  // namespace
 
-int Velmora::decode_image() {
+int Engine::decode_image() {
   HandlerFrame frame("decode_image");
   const mxArray* value = frame.read_array(1, -1, -1, -1);
   if (value == nullptr) return kError;
@@ -689,7 +687,7 @@ int Velmora::decode_image() {
   return frame.done(std::move(image));
 }
 
-int Velmora::attribute_history_items() {
+int Engine::attribute_history_items() {
   HandlerFrame frame("attribute_history");
   std::string attribute;
   int depth = 0;
@@ -719,7 +717,7 @@ int Velmora::attribute_history_items() {
   return give_entries(frame, entries, lk_attribute_entry_fields);
 }
 
-int Velmora::command_history_items() {
+int Engine::command_history_items() {
   HandlerFrame frame("command_history");
   std::string command;
   int depth = 0;
@@ -745,5 +743,3 @@ int Velmora::command_history_items() {
   }
   return give_entries(frame, entries, lk_command_entry_fields);
 }
-
-#endif

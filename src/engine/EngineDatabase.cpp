@@ -11,8 +11,6 @@
 // error's message says whether it was. Its deletes take the names as patterns: the same read finds
 // what else they reach, which is written back after the write and after its undo (PropertyTable).
 // Reads of class properties escape the names the server matches by pattern.
-#if defined(VELMORA_ENGINE)
-
 #include <functional>
 #include <new>
 #include <optional>
@@ -23,10 +21,10 @@
 #include "call/Failure.h"
 #include "call/HostUnwind.h"
 #include "operations/HandlerFrame.h"
-#include "operations/Velmora.h"
+#include "engine/Engine.h"
 #include "platform/Arrays.h"
 #include "platform/StructBuilder.h"
-#include "operations/DatabaseCall.h"
+#include "engine/DatabaseCall.h"
 #include "registry/DatabaseClient.h"
 #include "registry/DatabaseLimits.h"
 #include "registry/PropertyTable.h"
@@ -346,7 +344,7 @@ bool read_database_device(HandlerFrame& frame, std::string& device) {
 
 // ---- lists ----------------------------------------------------------------------------------------
 
-int Velmora::database_devices() {
+int Engine::database_devices() {
   HandlerFrame frame("get_device_exported");
   std::string pattern;
   bool defined = false;
@@ -359,7 +357,7 @@ int Velmora::database_devices() {
   return frame.give(names);
 }
 
-int Velmora::class_devices() {
+int Engine::class_devices() {
   HandlerFrame frame("get_device_exported_for_class");
   std::string cls;
   bool defined = false;
@@ -373,7 +371,7 @@ int Velmora::class_devices() {
   return frame.give(names);
 }
 
-int Velmora::server_devices() {
+int Engine::server_devices() {
   HandlerFrame frame("get_device_name");
   std::string server;
   bool defined = false;
@@ -395,7 +393,7 @@ int Velmora::server_devices() {
   return frame.give(names);
 }
 
-int Velmora::database_classes() {
+int Engine::database_classes() {
   HandlerFrame frame("get_class_list");
   std::string pattern;
   if (!read_selection(frame, "pattern", pattern, nullptr)) return kError;
@@ -406,7 +404,7 @@ int Velmora::database_classes() {
   return frame.give(names);
 }
 
-int Velmora::database_servers() {
+int Engine::database_servers() {
   HandlerFrame frame("get_server_list");
   std::string pattern;
   if (!read_selection(frame, "pattern", pattern, nullptr)) return kError;
@@ -419,7 +417,7 @@ int Velmora::database_servers() {
 
 // ---- class properties -----------------------------------------------------------------------------
 
-int Velmora::get_class_properties() {
+int Engine::get_class_properties() {
   HandlerFrame frame("get_class_property");
   std::string cls;
   std::vector<std::string> names;
@@ -444,7 +442,7 @@ int Velmora::get_class_properties() {
   return give_properties(frame, props);
 }
 
-int Velmora::put_class_properties() {
+int Engine::put_class_properties() {
   HandlerFrame frame("put_class_property");
   std::string cls;
   std::vector<Property> props;
@@ -454,7 +452,7 @@ int Velmora::put_class_properties() {
   return put_keeping(frame, class_store(frame, cls), props);
 }
 
-int Velmora::del_class_properties() {
+int Engine::del_class_properties() {
   HandlerFrame frame("delete_class_property");
   std::string cls;
   std::vector<std::string> names;
@@ -470,7 +468,7 @@ int Velmora::del_class_properties() {
 
 // ---- attribute properties -------------------------------------------------------------------------
 
-int Velmora::get_attribute_properties() {
+int Engine::get_attribute_properties() {
   HandlerFrame frame("get_device_attribute_property");
   std::string device;
   std::string attr;
@@ -489,7 +487,7 @@ int Velmora::get_attribute_properties() {
   return give_properties(frame, props);
 }
 
-int Velmora::put_attribute_properties() {
+int Engine::put_attribute_properties() {
   HandlerFrame frame("put_device_attribute_property");
   std::string device;
   std::string attr;
@@ -501,7 +499,7 @@ int Velmora::put_attribute_properties() {
   return put_keeping(frame, attribute_store(frame, device, attr), props);
 }
 
-int Velmora::del_attribute_properties() {
+int Engine::del_attribute_properties() {
   HandlerFrame frame("delete_device_attribute_property");
   std::string device;
   std::string attr;
@@ -521,7 +519,7 @@ int Velmora::del_attribute_properties() {
 
 // ---- device properties ----------------------------------------------------------------------------
 
-int Velmora::put_device_properties() {
+int Engine::put_device_properties() {
   HandlerFrame frame("put_property");
   std::vector<Property> props;
   // The device through its own proxy, as tags 37 to 42 reach it: its database, its errors.
@@ -554,7 +552,7 @@ int Velmora::put_device_properties() {
 
 // ---- the database client's time-out ----------------------------------------------------------------
 
-int Velmora::set_database_timeout() {
+int Engine::set_database_timeout() {
   HandlerFrame frame("set_timeout_millis");
   int ms = 0;
   if (!frame.read_int(1, ms)) return kError;
@@ -565,12 +563,10 @@ int Velmora::set_database_timeout() {
              : kError;
 }
 
-int Velmora::database_timeout() {
+int Engine::database_timeout() {
   HandlerFrame frame("get_timeout_millis");
   int ms = 0;
   if (!ask(frame, "get_timeout_millis", "the database", [&](Tango::Database& db) { ms = db.get_timeout_millis(); }))
     return kError;
   return frame.give(ms);
 }
-
-#endif

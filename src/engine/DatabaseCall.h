@@ -1,8 +1,6 @@
 // One call on the engine's database client, its failure written as a handler's failed Tango call is.
-#ifndef VELMORA_OPERATIONS_DATABASECALL_H
-#define VELMORA_OPERATIONS_DATABASECALL_H
-
-#if defined(VELMORA_ENGINE)
+#ifndef VELMORA_ENGINE_DATABASECALL_H
+#define VELMORA_ENGINE_DATABASECALL_H
 
 #include <new>
 #include <string>
@@ -31,7 +29,5 @@ bool ask(HandlerFrame& frame, const char* word, const std::string& about, Call&&
   }
   return false;
 }
-
-#endif
 
 #endif
