@@ -119,7 +119,7 @@ TEST_F(EngineFixture, AnEventsConfigurationIsItsOwn) {
   std::string kind = "attr_conf";
   Tango::DevErrorList errors = gone();
   Tango::DevErrorList none;
-  auto* config = new Tango::AttributeInfoEx;
+  auto* config = new Tango::AttributeInfoEx();  // value-initialised: its enumerations valid
   config->name = "pushed";
   config->unit = "mm";
   Tango::AttrConfEventData conf(nullptr, name, kind, config, none);
