@@ -302,8 +302,9 @@ bool read_device_values(HandlerFrame& frame, bool required, DeviceValues& values
 // asked otherwise.
 bool count_fits(HandlerFrame& frame, const DeviceValues& values, size_t devices) {
   const size_t n = values.each != nullptr ? mxGetNumberOfElements(values.each) : devices;
+  const auto counted = [](size_t k, const char* what) { return std::to_string(k) + " " + what + (k == 1 ? "" : "s"); };
   return n == devices || frame.refuse("invalid argin specified", "'each' takes one value per device reached: " +
-                                                                     std::to_string(devices) + " devices, " + std::to_string(n) + " values");
+                                                                     counted(devices, "device") + ", " + counted(n, "value"));
 }
 
 // Item (j, i) of a read of many devices, attribute j of device i: its reading, or why there is none.
