@@ -11,6 +11,8 @@ function list = each_values(word, list, device)
   end
   list = plain(list_arg(list, 'the values for each device'));
   if ~iscell(device) && numel(list) ~= 1
+    % A device that is no name is refused as such first.
+    name_arg(device, 'the device name');
     refuse('invalid_argument', '''each'' takes one value per device reached: 1 device, %d values', numel(list));
   end
 end
