@@ -23,7 +23,7 @@ class Failure {
   static std::string identifier(const Refusal& why);
   static std::string message(const Refusal& why);
   // "<id>: <message>", the identifier without "velmora:": what one entry of a call on many (an
-  // item, an event, a device of a fan-out) says of its failure, as raising it would.
+  // item read, a device of a fan-out) says of its failure, as raising it would.
   static std::string text(const Refusal& why);
 
   Failure() = delete;
