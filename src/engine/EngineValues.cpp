@@ -294,8 +294,9 @@ bool read_device_values(HandlerFrame& frame, bool required, DeviceValues& values
     values.each = frame.read_row(4, mxCELL_CLASS, "invalid value list specified (a cell, one value per device)");
     return values.each != nullptr;
   }
-  if (given == 1 || required) values.one = frame.read_array(3, -1, -1, -1);
-  return values.one != nullptr || !required;
+  if (given <= 0 && !required) return true;
+  values.one = frame.read_array(3, -1, -1, -1);
+  return values.one != nullptr;
 }
 
 // With 'each', as many values as devices reached (patterns expanded): refused before any device is
