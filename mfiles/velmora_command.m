@@ -12,12 +12,17 @@ function [out, varargout] = velmora_command(device, command, varargin)
   %   that takes one. Results come back in the type's class (see VELMORA_READ). Names match in any
   %   letter case.
   %
-  %   R = VELMORA_COMMAND({D1, D2, ...}, CMD, ARG) runs the command on every device at once (every
-  %   request sent before any answer is waited for): R is a 1-by-n struct with the fields device,
-  %   name, value (the result, [] for none) and error ('' or why that device did not run it), in the
-  %   order of the names. Without an output, the first device's failure is raised when one failed.
-  %   A device name holding '*' is a pattern of the Tango database's ('sys/tg_test/*'): it stands
-  %   for the devices exported now that match it.
+  %   R = VELMORA_COMMAND({D1, D2, ...}, CMD, ARG) runs the command on every device at once, with the
+  %   same argument (or none) whatever the number of devices; every request is sent before any
+  %   answer is waited for. R is a 1-by-n struct with the fields device, name, value (the result, []
+  %   for none) and error ('' or why that device did not run it), in the order of the names. Without
+  %   an output, the first device's failure is raised when one failed. A device name holding '*' is
+  %   a pattern of the Tango database's ('sys/tg_test/*'): it stands for the devices exported now
+  %   that match it.
+  %
+  %   R = VELMORA_COMMAND({D1, D2, ...}, CMD, 'each', {A1, A2, ...}) gives each device its own
+  %   argument: as many as devices reached (patterns expanded), or velmora:invalid_argument and
+  %   nothing is run. With one device, a cell of one.
   %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
@@ -29,6 +34,12 @@ function [out, varargout] = velmora_command(device, command, varargin)
   %     ans = uint32
   %     >> disp(velmora_command('sys/tg_test/1', 'State'))
   %     RUNNING
+  %     >> r = velmora_command({'sys/tg_test/1', 'sys/tg_test/1'}, 'DevDouble', 'each', {1.5, 2});
+  %     >> [r.value]
+  %     ans =
+  %
+  %        1.5000   2.0000
+  %
   %
   %
   %   See also VELMORA_COMMANDS, VELMORA_COMMAND_INFO, VELMORA_LAST_ERROR.
@@ -41,7 +52,7 @@ function [out, varargout] = velmora_command(device, command, varargin)
       if ~strcmp(err.identifier, 'velmora:other_form'), raise(err); end
     end
   end
-  check_count(nargin, 2, 3);
+  check_count(nargin, 2, 4);
   check_outputs(nargout, 1);
   if ~ischar(device), device = plain(device); end
   % A name with '*' is a pattern: the devices exported now that match it.
@@ -54,6 +65,11 @@ function [out, varargout] = velmora_command(device, command, varargin)
   end
   args{3} = name_arg(command, 'the command name');
   if nargin == 3, args{4} = plain(varargin{1}); end
+  if nargin == 4
+    % One argument per device: 'each', then a cell of them; one device takes its own as it is.
+    each = each_values(varargin{1}, varargin{2}, device);
+    if iscell(device), args(4:5) = {'each', each}; else, args{4} = each{1}; end
+  end
   try
     out = velmora_engine(args{:});
   catch err

@@ -13,13 +13,18 @@ function varargout = velmora_write(device, attributes, values, varargin)
   %   value is converted first: when one is refused, none is written. A value the device itself
   %   refuses fails the call, but Tango devices still write the others they accept.
   %
-  %   R = VELMORA_WRITE({D1, D2, ...}, ATTR, VALUE) writes VALUE (or, with a cell of as many values as
-  %   devices, each its own) to attribute ATTR of every device at once: every request is sent before
-  %   any answer is waited for, so that N devices cost the slowest of them and one that does not
-  %   answer its own time-out. R is a 1-by-n struct with the fields device, name and error ('' or why
-  %   that device was not written), in the order of the names. Without an output, the first device's
-  %   failure is raised when one failed. A device name holding '*' is a pattern of the Tango
-  %   database's ('sys/tg_test/*'): it stands for the devices exported now that match it.
+  %   R = VELMORA_WRITE({D1, D2, ...}, ATTR, VALUE) writes VALUE to attribute ATTR of every device at
+  %   once, the same value to each whatever the number of devices (a cell too: {'p', 'q'} is a
+  %   string spectrum's two texts, as for one device). Every request is sent before any answer is
+  %   waited for, so that N devices cost the slowest of them and one that does not answer its own
+  %   time-out. R is a 1-by-n struct with the fields device, name and error ('' or why that device
+  %   was not written), in the order of the names. Without an output, the first device's failure is
+  %   raised when one failed. A device name holding '*' is a pattern of the Tango database's
+  %   ('sys/tg_test/*'): it stands for the devices exported now that match it.
+  %
+  %   R = VELMORA_WRITE({D1, D2, ...}, ATTR, 'each', {V1, V2, ...}) writes to each device its own
+  %   value, each converted to that device's type: as many values as devices reached (patterns
+  %   expanded), or velmora:invalid_argument and nothing is written. With one device, a cell of one.
   %
   %   A failure raises an error with the identifier velmora:<reason>.
   %
@@ -28,6 +33,16 @@ function varargout = velmora_write(device, attributes, values, varargin)
   %     >> [~, ~, ~, w] = velmora_read('sys/tg_test/1', 'long_scalar')
   %     w = 5
   %     >> velmora_write('sys/tg_test/1', {'short_scalar', 'double_spectrum'}, {7, [1 2 3]})
+  %     >> r = velmora_write('sys/tg_test/*', 'string_spectrum', {'p', 'q'});  % two texts to each
+  %     >> strjoin(velmora_read('sys/tg_test/1', 'string_spectrum'), ' ')
+  %     ans = p q
+  %     >> r = velmora_write({'sys/tg_test/1', 'test/velmora/1'}, 'long_scalar', 'each', {int32(4), 2.5});
+  %     >> {r.error}
+  %     ans =
+  %     {
+  %       [1,1] =
+  %       [1,2] =
+  %     }
   %
   %
   %   See also VELMORA_READ, VELMORA_ATTRIBUTE_CONFIG, VELMORA_LAST_ERROR.
@@ -40,15 +55,22 @@ function varargout = velmora_write(device, attributes, values, varargin)
       if ~strcmp(err.identifier, 'velmora:other_form'), raise(err); end
     end
   end
-  check_count(nargin, 3, 3);
+  check_count(nargin, 3, 4);
   if ~ischar(device), device = plain(device); end
   % A name with '*' is a pattern: the devices exported now that match it.
   if ischar(device) && any(device(:) == '*'), device = {device}; end
   if ~ischar(attributes), attributes = plain(attributes); end
-  values = plain(values);
+  if nargin == 4
+    % One value per device: 'each', then a cell of them; one device takes its value as it is.
+    values = each_values(values, varargin{1}, device);
+    if ~iscell(device), values = values{1}; end
+  else
+    values = plain(values);
+  end
   if iscell(device)
     check_outputs(nargout, 1, ' for several devices');
     args = {int16(216), text_list(device, 'the device names'), name_arg(attributes, 'the attribute name'), values};
+    if nargin == 4, args = [args(1:3), {'each'}, args(4)]; end
   else
     check_outputs(nargout, 0, ' for one device');
     if iscell(attributes)

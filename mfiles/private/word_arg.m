@@ -10,7 +10,8 @@ function word = word_arg(x, set, what)
     return;
   end
   quoted = strcat({''''}, list, {''''});
-  choices = [strjoin(quoted(1:end - 1), ', ') ' or ' quoted{end}];
+  choices = quoted{end};
+  if numel(quoted) > 1, choices = [strjoin(quoted(1:end - 1), ', ') ' or ' choices]; end
   if ischar(word) && isrow(word)
     refuse('invalid_argument', '%s is %s, not ''%s''', what, choices, word);
   end

@@ -13,5 +13,7 @@ function list = words(set)
       list = {'exported', 'defined'};
     case 'owner'
       list = {'class', 'server'};
+    case 'each'
+      list = {'each'};
   end
 end

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "call/Refusal.h"
+
 class Failure {
  public:
   // "velmora:<id>": the innermost entry's reason made an identifier ("com. error" gives com_error), a
@@ -18,6 +20,11 @@ class Failure {
   // is then added in parentheses to the next one's ("Failed to connect to database on host vm with
   // port 10000 (TRANSIENT CORBA system exception: TRANSIENT_ConnectFailed)").
   static std::string message(const Tango::DevErrorList& errors);
+  static std::string identifier(const Refusal& why);
+  static std::string message(const Refusal& why);
+  // "<id>: <message>", the identifier without "velmora:": what one entry of a call on many (an
+  // item read, a device of a fan-out) says of its failure, as raising it would.
+  static std::string text(const Refusal& why);
 
   Failure() = delete;
 };

@@ -16,7 +16,7 @@
   X(205, run_command, kCommand, kLibrary)                              \
   X(209, attribute_history_items, kAttribute, kLibrary)                \
   X(210, command_history_items, kCommand, kLibrary)                    \
-  /* many devices at once: EngineDevices.cpp */                        \
+  /* many devices at once: EngineValues.cpp, over Fanout.h */          \
   X(202, read_devices, kNothing, kLibrary)                             \
   X(216, write_devices, kNothing, kLibrary)                            \
   X(217, command_devices, kNothing, kLibrary)                          \

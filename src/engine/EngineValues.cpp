@@ -4,6 +4,7 @@
 // integer type that holds it, a label for an enumeration...), results shaped as the functions give
 // them, and a failure is raised by the dispatcher as an identified error.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/DatabaseCall.h"
 #include "operations/HandlerFrame.h"
 #include "engine/Engine.h"
+#include "engine/Fanout.h"
 #include "platform/Arrays.h"
 #include "platform/StructBuilder.h"
 
@@ -88,19 +90,8 @@ struct Item {
   bool timed = false;
   std::string error;  // '' for an item that was read
 
-  void failed(const Refusal& why) {
-    Tango::DevErrorList errors;
-    errors.length(static_cast<CORBA::ULong>(why.entries().size()));
-    for (CORBA::ULong i = 0; i < errors.length(); ++i) {
-      const Refusal::Entry& e = why.entries()[i];
-      errors[i].reason = CORBA::string_dup(e.reason.c_str());
-      errors[i].desc = CORBA::string_dup(e.desc.c_str());
-      errors[i].origin = CORBA::string_dup(e.origin.c_str());
-      errors[i].severity = e.severity;
-    }
-    // The identifier the same failure raises, then what says most about it.
-    error = Failure::identifier(errors).substr(8) + ": " + Failure::message(errors);
-  }
+  // The identifier the same failure raises, then what says most about it.
+  void failed(const Refusal& why) { error = Failure::text(why); }
 };
 
 // `reading` of the attribute at `index` (checked as read) into `item`.
@@ -264,29 +255,6 @@ int Engine::read_items() {
 
 namespace {
 
-// One device of a call on many: opened (or why not), and the request sent to it, whose reply is
-// waited for once every request has gone.
-struct Target {
-  std::string name;
-  DeviceDesc* desc = nullptr;
-  Refusal unusable;  // why the device cannot be asked, when it cannot
-  long request = -1;
-};
-
-// The devices named, each opened (in order: the library opens one at a time).
-std::vector<Target> targets_of(const std::vector<std::string>& devices) {
-  std::vector<Target> targets(devices.size());
-  for (size_t i = 0; i < devices.size(); ++i) {
-    targets[i].name = devices[i];
-    targets[i].desc = DevRepository::instance()->device_desc(devices[i], targets[i].unusable);
-  }
-  return targets;
-}
-
-Refusal not_found(const std::string& attribute, const std::string& device) {
-  return Refusal("API_AttrNotFound", attribute + " is not a valid " + device + " attribute", "Velmora::read_attribute");
-}
-
 // A 1-by-n cell of names, or one name (a char row) as a list of one.
 bool read_name_list(HandlerFrame& frame, int pos, std::vector<std::string>& names, bool& listed) {
   listed = pos < MexArgs::current().nrhs() && mxIsCell(MexArgs::current().prhs()[pos]);
@@ -295,89 +263,120 @@ bool read_name_list(HandlerFrame& frame, int pos, std::vector<std::string>& name
   return frame.read_string(pos, names[0]);
 }
 
-// The devices of a call on many at position 1: a 1-by-n cell of names and patterns, the call refused
-// as a whole for one that holds what no Tango name holds, before any device is asked.
-bool read_device_list(HandlerFrame& frame, std::vector<std::string>& devices) {
-  const mxArray* list = frame.read_row(1, mxCELL_CLASS, "invalid device list specified (wrong type or dims)");
-  return list != nullptr && frame.read_texts(list, InputTexts::Cells::kNames, devices, [&](const std::string& d) {
-           return frame.tango_name(d, DatabaseClient::is_pattern(d) ? "pattern" : "device name");
-         });
-}
-
 const char* const lk_done_fields[] = {"device", "name", "error"};
 const char* const lk_run_fields[] = {"device", "name", "value", "error"};
 
-// A name holding '*' is a pattern of the database's: it stands for the devices exported now that it
-// matches, in the database's order. False once the failure is written.
-bool expand_patterns(HandlerFrame& frame, std::vector<std::string>& devices) {
-  const auto pattern = std::find_if(devices.begin(), devices.end(), DatabaseClient::is_pattern);
-  return pattern == devices.end() ||
-         ask(frame, "get_device_exported", "devices " + *pattern, [&](Tango::Database&) { devices = DatabaseClient::expand(devices); });
+// What a write or a command on many devices sends, from position 3: one value, the same for every
+// device whatever it is (a cell too: a string spectrum's texts), or the word 'each' and a 1-by-n
+// cell of one value per device reached. A value means one thing: never, by the count of devices
+// that a pattern happens to match, one value or many.
+struct DeviceValues {
+  const mxArray* one = nullptr;
+  const mxArray* each = nullptr;
+
+  bool given() const { return one != nullptr || each != nullptr; }
+  // The value for device i, under its frame; null once it has refused (an empty cell).
+  const mxArray* at(HandlerFrame& device, size_t i) const {
+    const mxArray* v = each != nullptr ? mxGetCell(each, static_cast<mwIndex>(i)) : one;
+    if (v == nullptr) device.refuse("invalid argin specified", "one value per device expected");
+    return v;
+  }
+};
+
+// The values from position 3, required for a write; false once the refusal is written.
+bool read_device_values(HandlerFrame& frame, bool required, DeviceValues& values) {
+  const int given = MexArgs::current().nrhs() - 3;
+  if (given > 2) return frame.refuse("invalid argin specified", "one value, or 'each' and a cell of values, at the most");
+  if (given == 2) {
+    std::string word;
+    if (!frame.read_string(3, word)) return false;
+    if (word != "each") return frame.refuse("invalid argin specified", "two inputs after the name are 'each' and a cell of values");
+    values.each = frame.read_row(4, mxCELL_CLASS, "invalid value list specified (a cell, one value per device)");
+    return values.each != nullptr;
+  }
+  if (given <= 0 && !required) return true;
+  values.one = frame.read_array(3, -1, -1, -1);
+  return values.one != nullptr;
+}
+
+// With 'each', as many values as devices reached (patterns expanded): refused before any device is
+// asked otherwise.
+bool count_fits(HandlerFrame& frame, const DeviceValues& values, size_t devices) {
+  const size_t n = values.each != nullptr ? mxGetNumberOfElements(values.each) : devices;
+  const auto counted = [](size_t k, const char* what) { return std::to_string(k) + " " + what + (k == 1 ? "" : "s"); };
+  return n == devices || frame.refuse("invalid argin specified", "'each' takes one value per device reached: " +
+                                                                     counted(devices, "device") + ", " + counted(n, "value"));
+}
+
+// Item (j, i) of a read of many devices, attribute j of device i: its reading, or why there is none.
+void fill_items(std::vector<Item>& items, size_t i, const Fanout::Target& t, const std::vector<std::string>& names,
+                const std::vector<int>& index, std::vector<Tango::DeviceAttribute>* readings, Times times) {
+  size_t k = 0;
+  for (size_t j = 0; j < names.size(); ++j) {
+    Item& item = items[i * names.size() + j];
+    item.device = t.name;
+    item.name = names[j];
+    if (t.desc == nullptr) item.failed(t.error);
+    if (t.desc == nullptr || index[j] < 0) continue;
+    if (readings != nullptr && k < readings->size()) fill(item, t.desc, index[j], (*readings)[k], times);
+    else item.failed(t.error ? t.error : Refusal("internal error", "read_attributes answered too few values", "Velmora::read_attribute"));
+    ++k;
+  }
+}
+
+// One entry per device of a write (fields device, name, error) or a command (with its value).
+int give_targets(HandlerFrame& frame, const std::vector<Fanout::Target>& targets, const std::string& name,
+                 std::vector<ArrayPtr>* values = nullptr) {
+  const std::vector<const char*> fields = values != nullptr ? std::vector<const char*>(std::begin(lk_run_fields), std::end(lk_run_fields))
+                                                            : std::vector<const char*>(std::begin(lk_done_fields), std::end(lk_done_fields));
+  StructBuilder s(targets.size(), fields);
+  if (!s) return frame.out_of_memory("mxCreateStructArray");
+  const int error = values != nullptr ? 3 : 2;
+  std::string error_before;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    Item item;
+    if (targets[i].error) item.failed(targets[i].error);
+    const bool made = s.set_text(i, 0, targets[i].name) && s.set_text_as_before(i, 1, name, &name) &&
+                      (values == nullptr || s.set(i, 2, (*values)[i] ? (*values)[i].release() : none().release(), "mxCreateNumericArray")) &&
+                      s.set_text_as_before(i, error, item.error, &error_before);
+    if (!made) return frame.out_of_memory(s.failed_creation());
+    error_before = std::move(item.error);
+  }
+  return frame.done(s.release());
 }
 
 }  // namespace
 
-// Every request is sent before any reply is waited for: N devices cost the slowest of them, and one
-// that does not answer costs its own time-out, once, while the others keep their values.
+// Every request is sent before any reply is waited for (Fanout.h): N devices cost the slowest of
+// them, and one that does not answer costs its own time-out, once, while the others keep their values.
 int Engine::read_devices() {
   HandlerFrame frame("read_attribute");
   std::vector<std::string> devices;
   std::vector<std::string> names;
   bool listed = false;
   Times times = Times::kDateNumber;
-  if (!read_device_list(frame, devices) || !read_name_list(frame, 2, names, listed) ||
-      !read_times(frame, 3, times))
+  if (!Fanout::devices(frame, devices, [&] { return read_name_list(frame, 2, names, listed) && read_times(frame, 3, times); }))
     return kError;
-  if (!expand_patterns(frame, devices)) return kError;
-  const size_t m = names.size();
-  std::vector<Target> targets = targets_of(devices);
   // Item (j, i): attribute j of device i, so that one attribute of N devices is 1-by-N.
-  std::vector<Item> items(m * targets.size());
-  std::vector<std::vector<int>> index(targets.size(), std::vector<int>(m, -1));
-  std::vector<std::vector<std::string>> asked(targets.size());
-  for (size_t i = 0; i < targets.size(); ++i) {
-    Target& t = targets[i];
-    for (size_t j = 0; j < m; ++j) {
-      Item& item = items[i * m + j];
-      item.device = t.name;
-      item.name = names[j];
-      if (t.desc == nullptr) {
-        item.failed(t.unusable);
-        continue;
-      }
-      index[i][j] = t.desc->attr_exists(names[j]);
-      if (index[i][j] < 0) item.failed(not_found(names[j], t.name));
-      else asked[i].push_back(names[j]);
-    }
-    if (t.desc == nullptr || asked[i].empty()) continue;
-    try {
-      t.request = t.desc->proxy()->read_attributes_asynch(asked[i]);
-    } catch (const Tango::DevFailed& e) {
-      t.unusable = Refusal(e);
-    }
-  }
-  for (size_t i = 0; i < targets.size(); ++i) {
-    Target& t = targets[i];
-    if (t.desc == nullptr || asked[i].empty()) continue;
-    std::unique_ptr<std::vector<Tango::DeviceAttribute>> readings;
-    Refusal why = t.unusable;
-    if (t.request >= 0) {
-      try {
-        readings.reset(t.desc->proxy()->read_attributes_reply(t.request, 0));
-      } catch (const Tango::DevFailed& e) {
-        why = Refusal(e);
-      }
-    }
-    size_t k = 0;
-    for (size_t j = 0; j < m; ++j) {
-      if (index[i][j] < 0) continue;
-      Item& item = items[i * m + j];
-      if (readings && k < readings->size()) fill(item, t.desc, index[i][j], (*readings)[k], times);
-      else item.failed(why.empty() ? Refusal("internal error", "read_attributes answered too few values", "Velmora::read_attribute") : why);
-      ++k;
-    }
-  }
-  StructBuilder s(m, targets.size(), lk_item_fields);
+  std::vector<Item> items(names.size() * devices.size());
+  std::vector<std::vector<int>> index(devices.size(), std::vector<int>(names.size(), -1));
+  std::vector<std::unique_ptr<std::vector<Tango::DeviceAttribute>>> readings(devices.size());
+  const std::vector<Fanout::Target> targets = Fanout::run(
+      "read_attribute", devices,
+      [&](HandlerFrame&, Fanout::Target& t, size_t i) -> long {
+        // A name the device does not have is that item's failure; the others are read in one call.
+        std::vector<std::string> asked;
+        for (size_t j = 0; j < names.size(); ++j) {
+          Refusal why;
+          index[i][j] = HandlerFrame("read_attribute", t.name, t.desc, why).cached_attribute(names[j], Use::kAny);
+          if (why) items[i * names.size() + j].failed(why);
+          else asked.push_back(names[j]);
+        }
+        return asked.empty() ? -1 : t.desc->proxy()->read_attributes_asynch(asked);
+      },
+      [&](HandlerFrame&, Fanout::Target& t, size_t i) { readings[i].reset(t.desc->proxy()->read_attributes_reply(t.request, 0)); });
+  for (size_t i = 0; i < targets.size(); ++i) fill_items(items, i, targets[i], names, index[i], readings[i].get(), times);
+  StructBuilder s(names.size(), targets.size(), lk_item_fields);
   return give_items(frame, items, s);
 }
 
@@ -385,123 +384,60 @@ int Engine::write_devices() {
   HandlerFrame frame("write_attribute");
   std::vector<std::string> devices;
   std::string attribute;
-  const mxArray* given = nullptr;
-  if (!read_device_list(frame, devices) || !frame.read_string(2, attribute) ||
-      (given = frame.read_array(3, -1, -1, -1)) == nullptr || !expand_patterns(frame, devices))
+  DeviceValues values;
+  if (!Fanout::devices(frame, devices, [&] { return frame.read_string(2, attribute) && read_device_values(frame, true, values); }) ||
+      !count_fits(frame, values, devices.size()))
     return kError;
-  // One value for every device, or a cell of one value per device (reached, patterns expanded).
-  const bool each = mxIsCell(given) && mxGetNumberOfElements(given) == devices.size() && !devices.empty();
-  std::vector<Target> targets = targets_of(devices);
-  std::vector<Refusal> failed(targets.size());
-  for (size_t i = 0; i < targets.size(); ++i) {
-    Target& t = targets[i];
-    if (t.desc == nullptr) {
-      failed[i] = t.unusable;
-      continue;
-    }
-    const int index = t.desc->attr_exists(attribute);
-    if (index < 0) {
-      failed[i] = not_found(attribute, t.name);
-      continue;
-    }
-    if (!t.desc->is_attr_writable(index)) {
-      failed[i] = Refusal("API_AttrNotWritable", "attribute " + attribute + " of " + t.name + " is not writable", "Velmora::write_attribute");
-      continue;
-    }
-    const mxArray* value = each ? mxGetCell(given, static_cast<mwIndex>(i)) : given;
-    Tango::DeviceAttribute attr;
-    if (value == nullptr || !Encode::attribute(declared(t.desc, index), t.desc->attr(index).name, value, attr, failed[i])) {
-      if (failed[i].empty()) failed[i] = Refusal("invalid argin specified", "one value per device expected", "Velmora::write_attribute");
-      continue;
-    }
-    try {
-      t.request = t.desc->proxy()->write_attribute_asynch(attr);
-    } catch (const Tango::DevFailed& e) {
-      failed[i] = Refusal(e);
-    }
-  }
-  StructBuilder s(targets.size(), lk_done_fields);
-  if (!s) return frame.out_of_memory("mxCreateStructArray");
-  std::string error_before;
-  for (size_t i = 0; i < targets.size(); ++i) {
-    Target& t = targets[i];
-    if (t.request >= 0) {
-      try {
-        t.desc->proxy()->write_attribute_reply(t.request, 0);
-      } catch (const Tango::DevFailed& e) {
-        failed[i] = Refusal(e);
-      }
-    }
-    Item item;
-    if (!failed[i].empty()) item.failed(failed[i]);
-    const bool made = s.set_text(i, 0, t.name) && s.set_text_as_before(i, 1, attribute, &attribute) &&
-                      s.set_text_as_before(i, 2, item.error, &error_before);
-    if (!made) return frame.out_of_memory(s.failed_creation());
-    error_before = std::move(item.error);
-  }
-  return frame.done(s.release());
+  const std::vector<Fanout::Target> targets = Fanout::run(
+      "write_attribute", devices,
+      [&](HandlerFrame& device, Fanout::Target& t, size_t i) -> long {
+        const int index = device.cached_attribute(attribute, Use::kWrite);
+        const mxArray* value = index < 0 ? nullptr : values.at(device, i);
+        Tango::DeviceAttribute attr;
+        Refusal why;
+        if (value == nullptr) return -1;
+        if (!Encode::attribute(declared(t.desc, index), t.desc->attr(index).name, value, attr, why)) {
+          device.refused(why);
+          return -1;
+        }
+        return t.desc->proxy()->write_attribute_asynch(attr);
+      },
+      [&](HandlerFrame&, Fanout::Target& t, size_t) { t.desc->proxy()->write_attribute_reply(t.request, 0); });
+  return give_targets(frame, targets, attribute);
 }
 
 int Engine::command_devices() {
   HandlerFrame frame("command_inout");
   std::vector<std::string> devices;
   std::string command;
-  if (!read_device_list(frame, devices) || !frame.read_string(2, command) || !expand_patterns(frame, devices))
+  DeviceValues values;
+  if (!Fanout::devices(frame, devices, [&] { return frame.read_string(2, command) && read_device_values(frame, false, values); }) ||
+      !count_fits(frame, values, devices.size()))
     return kError;
-  const bool given = MexArgs::current().nrhs() > 3;
-  const mxArray* arg = given ? MexArgs::current().prhs()[3] : nullptr;
-  std::vector<Target> targets = targets_of(devices);
-  std::vector<Refusal> failed(targets.size());
-  for (size_t i = 0; i < targets.size(); ++i) {
-    Target& t = targets[i];
-    if (t.desc == nullptr) {
-      failed[i] = t.unusable;
-      continue;
-    }
-    const int index = t.desc->cmd_exists(command);
-    if (index < 0) {
-      failed[i] = Refusal("command not found", command + " is not a valid " + t.name + " command", "Velmora::command_inout");
-      continue;
-    }
-    const long in_type = t.desc->cmd(index).in_type;
-    if ((in_type == Tango::DEV_VOID) == given) {
-      failed[i] = Refusal("invalid argin specified", "command " + command + (given ? " takes no argument" : " takes an argument"),
-                          "Velmora::command_inout");
-      continue;
-    }
-    Tango::DeviceData argin;
-    if (given && !Encode::argin(in_type, arg, argin, failed[i])) continue;
-    try {
-      t.request = given ? t.desc->proxy()->command_inout_asynch(command, argin) : t.desc->proxy()->command_inout_asynch(command);
-    } catch (const Tango::DevFailed& e) {
-      failed[i] = Refusal(e);
-    }
-  }
-  StructBuilder s(targets.size(), lk_run_fields);
-  if (!s) return frame.out_of_memory("mxCreateStructArray");
-  std::string error_before;
-  for (size_t i = 0; i < targets.size(); ++i) {
-    Target& t = targets[i];
-    ArrayPtr value;
-    if (t.request >= 0) {
-      try {
+  std::vector<ArrayPtr> results(devices.size());
+  const std::vector<Fanout::Target> targets = Fanout::run(
+      "command_inout", devices,
+      [&](HandlerFrame& device, Fanout::Target& t, size_t i) -> long {
+        const int index = device.cached_command(command, values.given());
+        if (index < 0) return -1;
+        if (!values.given()) return t.desc->proxy()->command_inout_asynch(command);
+        const mxArray* arg = values.at(device, i);
+        Tango::DeviceData argin;
+        Refusal why;
+        if (arg == nullptr) return -1;
+        if (!Encode::argin(t.desc->cmd(index).in_type, arg, argin, why)) {
+          device.refused(why);
+          return -1;
+        }
+        return t.desc->proxy()->command_inout_asynch(command, argin);
+      },
+      [&](HandlerFrame& device, Fanout::Target& t, size_t i) {
         Tango::DeviceData reply = t.desc->proxy()->command_inout_reply(t.request, 0);
         Converted result = Decode::result(reply);
-        if (result.failed()) failed[i] = result.refusal;
-        else value = std::move(result.value);
-      } catch (const Tango::DevFailed& e) {
-        failed[i] = Refusal(e);
-      }
-    }
-    Item item;
-    if (!failed[i].empty()) item.failed(failed[i]);
-    const bool made = s.set_text(i, 0, t.name) && s.set_text_as_before(i, 1, command, &command) &&
-                      s.set(i, 2, value ? value.release() : none().release(), "mxCreateNumericArray") &&
-                      s.set_text_as_before(i, 3, item.error, &error_before);
-    if (!made) return frame.out_of_memory(s.failed_creation());
-    error_before = std::move(item.error);
-  }
-  return frame.done(s.release());
+        if (result.failed()) device.refused(result.refusal);
+        else results[i] = std::move(result.value);
+      });
+  return give_targets(frame, targets, command, &results);
 }
 
 int Engine::write_value() {
@@ -556,22 +492,15 @@ int Engine::run_command() {
   DeviceDesc* desc = frame.open_after([&] { return frame.read_string(2, command); },
                                       [&] { return "failed to execute " + command + " on " + frame.device_name(); });
   if (desc == nullptr) return kError;
-  const int index = frame.cached_command(command);
-  if (index < 0) return kError;
-  const DeviceDesc::MinCmdInfo& info = desc->cmd(index);
-  // An argument is given exactly when the command takes one: one given to a command that takes none
-  // would be dropped without a word.
-  const bool given = MexArgs::current().nrhs() > 3;
   if (MexArgs::current().nrhs() > 4) return frame.fail("invalid argin specified", "one argument at the most");
-  if (info.in_type == Tango::DEV_VOID && given)
-    return frame.fail("invalid argin specified", "command " + command + " takes no argument");
-  if (info.in_type != Tango::DEV_VOID && !given)
-    return frame.fail("invalid argin specified", "command " + command + " takes an argument");
+  const bool given = MexArgs::current().nrhs() > 3;
+  const int index = frame.cached_command(command, given);
+  if (index < 0) return kError;
 
   Tango::DeviceData argin;
   if (given) {
     Refusal why;
-    if (!Encode::argin(info.in_type, MexArgs::current().prhs()[3], argin, why)) return frame.refused(why);
+    if (!Encode::argin(desc->cmd(index).in_type, MexArgs::current().prhs()[3], argin, why)) return frame.refused(why);
   }
   Tango::DeviceData argout;
   if (!frame.call_as("command_inout", [&] {

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "call/HostUnwind.h"
@@ -39,6 +40,11 @@ class HandlerFrame {
  public:
   // `op` is the handler's operation word, its own name: entries it records come from "Velmora::op".
   explicit HandlerFrame(const char* op) : op_(op) {}
+  // The frame of one device of a call on many (engine/Fanout.h), `desc` once it is open: what fails
+  // there is that device's own, kept in `kept` for its entry of the result, and the call's error
+  // stack is left to the call.
+  HandlerFrame(const char* op, std::string device, DeviceDesc* desc, Refusal& kept)
+      : op_(op), device_name_(std::move(device)), device_(desc), kept_(&kept) {}
 
   const std::string& device_name() const { return device_name_; }
   DeviceDesc* device() const { return device_; }
@@ -90,6 +96,14 @@ class HandlerFrame {
     const int index = device_->cmd_exists(name);
     if (index < 0) fail("command not found", name + " is not a valid " + device_name_ + " command");
     return index;
+  }
+  // The command's position, checked as cached_command does and to take an argument exactly when one
+  // is `given`: one given to a command that takes none would be dropped without a word.
+  int cached_command(const std::string& name, bool given) {
+    const int index = cached_command(name);
+    if (index < 0 || (device_->cmd(index).in_type != Tango::DEV_VOID) == given) return index;
+    fail("invalid argin specified", "command " + name + (given ? " takes no argument" : " takes an argument"));
+    return -1;
   }
   enum class Use { kRead, kWrite, kAny };
   int cached_attribute(const std::string& name, Use use, const char* refused = "failed to read attribute write only attribute") {
@@ -312,7 +326,8 @@ class HandlerFrame {
   }
   // One more entry of the handler's, on the stack as it stands.
   void push(const std::string& reason, const std::string& desc) const {
-    MexUtils::instance()->push_error(reason, desc, origin(), Tango::ERR);
+    if (kept_ != nullptr) kept_->then(reason, desc, origin());
+    else MexUtils::instance()->push_error(reason, desc, origin(), Tango::ERR);
   }
 
   static constexpr const char* kComError = "com. error";
@@ -325,15 +340,18 @@ class HandlerFrame {
     const std::string w(word);
     return Refusal(w + " failed", "failed to execute " + w + " on device " + device_name_, origin_of(word));
   }
-  // `why` as the new error stack; false, for the steps that answer true or false.
-  static bool write(const Refusal& why) {
-    MexUtils::instance()->set_error(why);
+  // `why` as the new error stack (or the device's own failure, in a call on many); false, for the
+  // steps that answer true or false.
+  bool write(const Refusal& why) const {
+    if (kept_ != nullptr) *kept_ = why;
+    else MexUtils::instance()->set_error(why);
     return false;
   }
 
   const char* op_;
   std::string device_name_;
   DeviceDesc* device_ = nullptr;
+  Refusal* kept_ = nullptr;
 };
 
 #endif

@@ -228,7 +228,9 @@ TEST_F(EngineTexts, WhatTheEngineWritesPyTangoReadsAndTheOtherWayRound) {
   const std::string tt = "d = tango.DeviceProxy('" + tt_db() + "')\n";
   const std::string fix = "d = tango.DeviceProxy('" + fix_db_ + "')\n";
   const std::string cls = "TangoTest";
-  const std::string prop = "velmora_engine_texts";
+  // Not "velmora_engine_texts": the database matches names with accents folded, and the test of an
+  // accented name of that spelling below, run beside this one, would list and delete this property.
+  const std::string prop = "velmora_engine_coded";
   struct Path {
     const char* what;
     bool one;  // a scalar: each text on its own

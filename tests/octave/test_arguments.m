@@ -40,7 +40,7 @@ function test_arguments()
 
   % What goes in each position: 'name' (one text), 'names' (one text or a list of them: several
   % devices, several attributes), 'list' (texts), a word ('times', 'event', 'listing', 'owner',
-  % 'source'), a whole number 0 or more ('count') or 1 or more ('whole1'), 'seconds', structs
+  % 'source', 'each'), a whole number 0 or more ('count') or 1 or more ('whole1'), 'seconds', structs
   % ('props', 'config', 'encoded'), and what the device's type judges ('value', 'values', 'pipe'),
   % whose refusals the engine words. A row may undo what its calls change.
   rows = {
@@ -64,6 +64,7 @@ function test_arguments()
     'velmora_command',                     {tt, 'State'},                                      {'names', 'name'},                         1,       []
     'velmora_command',                     {tt, 'DevShort', 3},                                {'names', 'name', 'value'},                1,       []
     'velmora_command',                     {{tt, db}, 'DevShort', 3},                          {'names', 'name', 'value'},                1,       []
+    'velmora_command',                     {{tt, db}, 'DevShort', 'each', {3, 4}},             {'names', 'name', 'each', 'values'},       1,       []
     'velmora_command_history',             {db, 'Status', 2},                                  {'name', 'name', 'count'},                 1,       []
     'velmora_command_history',             {db, 'Status', 2, 'posix'},                         {'name', 'name', 'count', 'times'},        1,       []
     'velmora_command_info',                {tt, 'DevLong'},                                    {'name', 'name'},                          1,       []
@@ -134,6 +135,7 @@ function test_arguments()
     'velmora_write',                       {tt, 'double_spectrum', [1 2 3]},                   {'names', 'names', 'value'},               0,       []
     'velmora_write',                       {tt, {'double_spectrum', 'short_scalar'}, {[1 2 3], 4}}, {'names', 'list', 'values'},          0,       []
     'velmora_write',                       {{tt, db}, 'double_spectrum', [1 2 3]},             {'list', 'names', 'value'},                1,       []
+    'velmora_write',                       {{tt, db}, 'short_scalar', 'each', {4, 4}},         {'list', 'names', 'each', 'values'},       1,       []
     'velmora_write_pipe',                  {fix, 'blob_rw', blob},                             {'name', 'name', 'pipe'},                  0,       []
     'velmora_write_pipe',                  {fix, 'blob_rw', blob, 'mine'},                     {'name', 'name', 'pipe', 'name'},          0,       []
   };
@@ -190,7 +192,7 @@ function bad = wrong(position, good)
     case {'names', 'list'}
       bad = {5, true, ['ab'; 'cd'], struct('name', first), repmat({first}, 2, 2), {first, 5}, ...
              {first, ['ab'; 'cd']}, {{first}}, string(repmat({first}, 2, 2))};
-    case {'times', 'event', 'listing', 'owner'}
+    case {'times', 'event', 'listing', 'owner', 'each'}
       bad = {'bogus', 5, true, ['ab'; 'cd'], {good}};
     case 'source'
       bad = {'bogus', 0.5, 1i, NaN, true, [0 0], {good}, ['ab'; 'cd']};
