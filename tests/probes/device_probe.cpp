@@ -4,8 +4,9 @@
 //   read NAME ATTR   read_attribute on the proxy opened as NAME
 //   asynch ATTR      read_attribute_asynch on every proxy opened, then each reply (the reads of many)
 //   slices NAME ATTR MS  read_attribute_asynch, then read_attribute_reply(id, MS) until it is there
+//   global MS        omniORB's global call time-out set (objects made after it start with it)
 //   wait             prints READY and reads one line (the driver freezes the server meanwhile)
-// Usage: device_probe TIMEOUT_MS [connect=MS]
+// Usage: device_probe TIMEOUT_MS [global=MS]
 #include <tango.h>
 
 #include <chrono>
@@ -31,10 +32,11 @@ std::string reasons(const Tango::DevFailed& e) {
 
 int main(int argc, char** argv) {
   const int timeout = argc > 1 ? std::stoi(argv[1]) : 3000;
-  int connect = -1;
   for (int i = 2; i < argc; ++i) {
     const std::string a(argv[i]);
-    if (a.rfind("connect=", 0) == 0) connect = std::stoi(a.substr(8));
+    // omniORB's global call time-out, which objects made after it start with (the library's
+    // reconnection makes new ones): 3000 ms, the library's CLNT_TIMEOUT, unless set here.
+    if (a.rfind("global=", 0) == 0) omniORB::setClientCallTimeout(static_cast<CORBA::ULong>(std::stoi(a.substr(7))));
   }
   omni_thread::ensure_self self;
   std::map<std::string, Tango::DeviceProxy*> proxies;
@@ -51,11 +53,14 @@ int main(int argc, char** argv) {
     const double t0 = now();
     std::string what = "ok";
     try {
-      if (cmd == "open") {
+      if (cmd == "global") {
+        // After the ORB is made: its option clientCallTimeOutPeriod (3000, set by the library when
+        // it makes the ORB) would override a value set before.
+        omniORB::setClientCallTimeout(static_cast<CORBA::ULong>(std::stoi(name)));
+      } else if (cmd == "open") {
         Tango::DeviceProxy* p = new Tango::DeviceProxy(name);
         proxies[name] = p;
         const double t1 = now();
-        (void)connect;
         p->set_timeout_millis(timeout);
         what = "ok (constructor " + std::to_string(t1 - t0) + " s)";
       } else if (cmd == "read") {
