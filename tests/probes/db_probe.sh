@@ -6,7 +6,7 @@ run=$1; action=$2; args=$3; calls=$4
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 set -a; . "$run/env"; set +a
 fifo=$(mktemp -u); mkfifo "$fifo"
-/tmp/h18_db_probe $args <"$fifo" &
+"${PROBE_DIR:-/tmp}/db_probe" $args <"$fifo" &
 pid=$!
 exec 3>"$fifo"
 printf 'list\nprop sys/tg_test/1\nwait\n' >&3

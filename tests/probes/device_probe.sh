@@ -7,7 +7,7 @@ run=$1; name=$2; args=$3; before=$4; after=$5
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 set -a; . "$run/env"; set +a
 fifo=$(mktemp -u); mkfifo "$fifo"
-/tmp/h18_device_probe $args <"$fifo" &
+"${PROBE_DIR:-/tmp}/device_probe" $args <"$fifo" &
 pid=$!
 exec 3>"$fifo"
 IFS='|' read -ra cmds <<<"$before"; for c in "${cmds[@]}"; do [ -n "$c" ] && printf '%s\n' "$c" >&3; done

@@ -4,6 +4,10 @@
 //   interrupt_probe(SECONDS, SLICE_MS)                 sleeps in slices
 //   interrupt_probe(SECONDS, SLICE_MS, DEVICE, ATTR)   read_attribute_asynch, then its reply in slices
 //                                                      (read_attribute_reply(id, SLICE_MS))
+// Built as the project builds its Octave MEX files (Octave's include root, never its octave/ folder,
+// whose utils.h hides the Tango library's):
+//   g++ -std=c++17 -fPIC -shared -I/usr/include/octave-7.3.0 $(pkg-config --cflags tango) \
+//       interrupt_probe.cpp -o interrupt_probe.mex $(pkg-config --libs octinterp tango) -Wl,-Bsymbolic
 #include <octave/mex.h>
 #include <octave/quit.h>
 #include <tango.h>
