@@ -533,6 +533,7 @@ int Engine::put_device_properties() {
   s.table = PropertyTable::Kind::kDevice;
   s.object = {proxy->dev_name()};
   s.database = [proxy, &props]() -> Tango::Database& {
+    DatabaseClient::DeviceDatabases::require_answer(*proxy);
     Tango::Database* db = proxy->get_device_db();
     if (db != nullptr) return *db;
     // A device without the database: the library's own refusal of the read, which sends nothing.
@@ -558,7 +559,7 @@ int Engine::set_database_timeout() {
   if (!frame.read_int(1, ms)) return kError;
   // 0 would have the client wait for ever on a database that does not answer.
   if (ms < 1) return frame.fail("invalid argin specified", "the time-out is a whole number of milliseconds, 1 or more");
-  return ask(frame, "set_timeout_millis", "the database", [&](Tango::Database&) { DatabaseClient::set_timeout(ms); })
+  return ask(frame, "set_timeout_millis", "the database", [&](Tango::Database&) { DatabaseClient::set_timeout(ms); }, Asks::kClient)
              ? kNoError
              : kError;
 }
@@ -566,7 +567,7 @@ int Engine::set_database_timeout() {
 int Engine::database_timeout() {
   HandlerFrame frame("get_timeout_millis");
   int ms = 0;
-  if (!ask(frame, "get_timeout_millis", "the database", [&](Tango::Database& db) { ms = db.get_timeout_millis(); }))
+  if (!ask(frame, "get_timeout_millis", "the database", [&](Tango::Database& db) { ms = db.get_timeout_millis(); }, Asks::kClient))
     return kError;
   return frame.give(ms);
 }

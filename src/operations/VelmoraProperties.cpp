@@ -8,6 +8,7 @@
 
 #include "operations/HandlerFrame.h"
 #include "operations/Velmora.h"
+#include "registry/DatabaseClient.h"
 #include "registry/PropertyTable.h"
 
 namespace {
@@ -31,18 +32,29 @@ auto read_row(HandlerFrame& frame, int pos, mxClassID cls, const char* refusal, 
   return [&frame, pos, cls, refusal, &row] { return (row = frame.read_row(pos, cls, refusal)) != nullptr; };
 }
 
+// `call(proxy)` under `word`, once the device's database has answered where the engine bounds the wait
+// for it (DatabaseClient::DeviceDatabases); false once its failure is written.
+template <class Call>
+bool on_database(HandlerFrame& frame, const char* word, DeviceDesc* desc, Call&& call) {
+  return frame.call_as(word, [&] {
+    Tango::DeviceProxy* proxy = desc->proxy();
+    DatabaseClient::DeviceDatabases::require_answer(*proxy);
+    call(proxy);
+  });
+}
+
 // The properties named in `names` as the result.
 int give_properties(HandlerFrame& frame, DeviceDesc* desc, std::vector<std::string>& names) {
   Tango::DbData data;
-  if (!frame.call_as("get_property", [&] { desc->proxy()->get_property(names, data); })) return kError;
+  if (!on_database(frame, "get_property", desc, [&](Tango::DeviceProxy* proxy) { proxy->get_property(names, data); }))
+    return kError;
   return frame.give(data);
 }
 
 // `data` written through the device's proxy, and what else the database's write deletes (another
 // property whose name the device's or the properties' names match as patterns) written back.
 bool put(HandlerFrame& frame, DeviceDesc* desc, const Tango::DbData& data) {
-  return frame.call_as("put_property", [&] {
-    Tango::DeviceProxy* proxy = desc->proxy();
+  return on_database(frame, "put_property", desc, [&](Tango::DeviceProxy* proxy) {
     Tango::DbData ordered(data);
     Tango::Database* db = proxy->get_device_db();
     if (db == nullptr) {
@@ -127,7 +139,9 @@ int Velmora::del_property() {
   std::string name;
   DeviceDesc* desc = frame.open_after([&] { return read_name(frame, name); });
   if (desc == nullptr) return kError;
-  return frame.call_as("delete_property", [&] { desc->proxy()->delete_property(name); }) ? kNoError : kError;
+  return on_database(frame, "delete_property", desc, [&](Tango::DeviceProxy* proxy) { proxy->delete_property(name); })
+             ? kNoError
+             : kError;
 }
 
 int Velmora::del_properties() {
@@ -137,5 +151,7 @@ int Velmora::del_properties() {
   if (desc == nullptr) return kError;
   std::vector<std::string> names;
   if (!frame.read_tango_names(list, kWhat, names)) return kError;
-  return frame.call_as("delete_property", [&] { desc->proxy()->delete_property(names); }) ? kNoError : kError;
+  return on_database(frame, "delete_property", desc, [&](Tango::DeviceProxy* proxy) { proxy->delete_property(names); })
+             ? kNoError
+             : kError;
 }

@@ -19,6 +19,21 @@ class DatabaseClient {
   // The client, made now when it is not yet. Throws the library's DevFailed when it cannot be made
   // (no database where TANGO_HOST says); the next use tries again.
   static Tango::Database& get();
+  // The client, once its database has answered a ping within the client's time-out (require_answer):
+  // what every call that asks the database something uses, so that a database server that is frozen
+  // or gone costs that time-out and not the library's reconnection (some 60 to 100 s).
+  static Tango::Database& answering();
+  // Throws the library's DevFailed (a CORBA TRANSIENT first: TRANSIENT_CallTimedout for a server that
+  // answers nothing, TRANSIENT_ConnectFailed for one that is gone; then API_CantConnectToDatabase)
+  // when the database server at `host`:`port` does not answer a ping within `ms` milliseconds.
+  //
+  // Why a ping of our own: every call of the library's Tango::Database runs under a connect time-out
+  // of DB_RECONNECT_TIMEOUT (20 s), which omniORB lets override the call's time-out whenever the call
+  // opens a connection; and a call that timed out is followed by a ping and by a reconnection of
+  // DB_START_PHASE_RETRIES (3) attempts, each opening a connection. Measured with the server frozen
+  // at a 300 ms time-out: 80 s for the first call, 60 s for each after it. The ping opens its
+  // connection under the caller's time-out, and omniORB keeps that connection for the calls after.
+  static void require_answer(const std::string& host, const std::string& port, int ms);
   // Deletes the client; the next use makes another.
   static void cleanup();
 
@@ -48,6 +63,10 @@ class DatabaseClient {
    public:
     DeviceDatabases();
     ~DeviceDatabases();
+    // While one of these lives, throws when the database that `proxy` reads its properties from
+    // does not answer within the client's time-out (require_answer); otherwise does nothing, so
+    // that the tag protocol's calls answer as the library does.
+    static void require_answer(Tango::DeviceProxy& proxy);
     DeviceDatabases(const DeviceDatabases&) = delete;
     DeviceDatabases& operator=(const DeviceDatabases&) = delete;
 

@@ -1,38 +1,80 @@
 function test_database_faults()
-  % The database client's own time-out while the Tango database server is stopped (SIGSTOP), on the
-  % control system tests/faults/run brings up for these tests: a listing fails with the time-out
-  % instead of waiting, the devices' connections are not the client's, and the client answers again
-  % once the server is resumed. The server is signalled only by the PID scripts/up recorded, and
-  % resumed whatever happens.
+  % The engine's calls to the Tango database while its server is stopped (SIGSTOP) and while it is
+  % gone (killed), on the control system tests/faults/run brings up for these tests: a listing, a
+  % class property read and every device property call fail within the client's time-out (a margin
+  % for the host's own work), with a reason that says which, and the calls answer again once the
+  % server is back. The server is signalled only by the PID scripts/up recorded, and resumed or
+  % started again whatever happens.
   addpath(fullfile(getenv('VELMORA_ROOT'), 'mfiles'));
   server = @(name, action) system(sprintf('bash "$VELMORA_ROOT/scripts/server" "$VELMORA_RUN" %s %s', name, action));
+  % For the clean-up, which also runs once the server is back: a server already running says so.
+  quietly = @(name, action) system(sprintf('bash "$VELMORA_ROOT/scripts/server" "$VELMORA_RUN" %s %s >/dev/null 2>&1', name, action));
+  dev = getenv('VELMORA_TT_DB');
   listed = velmora_devices('sys/*');
   check('the database lists its devices before', any(strcmp(listed, 'sys/tg_test/1')));
-  velmora_set_database_timeout(300);
+  % The device opened before, so that only the property call waits for the database.
+  velmora_properties(dev, {'velmora_faults_a'});
+  timeout = 300;
+  velmora_set_database_timeout(timeout);
   restore = onCleanup(@() velmora_set_database_timeout(3000));
+  bound = timeout / 1000 + 1.5;
 
-  check_equal('stop the database server (SIGSTOP)', server('databaseds', 'stop'), 0);
-  resume = onCleanup(@() server('databaseds', 'cont'));
-  t = tic;
-  try
-    velmora_devices('sys/*');
-    id = 'answered';
-  catch err
-    id = err.identifier;
+  calls = {
+    @() velmora_devices('sys/*')
+    @() velmora_class_property('TangoTest', 'velmora_faults_a')
+    @() velmora_property(dev, 'velmora_faults_a')
+    @() velmora_properties(dev, {'velmora_faults_a'})
+    @() velmora_put_property(dev, 'velmora_faults_a', {'1'})
+    @() velmora_put_properties(dev, struct('name', 'velmora_faults_a', 'value', {{'1'}}))
+    @() velmora_delete_property(dev, 'velmora_faults_a')
+    @() velmora_delete_properties(dev, {'velmora_faults_a'})
+  };
+  % How the server is made silent, the reason its silence gives, and how it is brought back.
+  faults = {
+    'stop', 'velmora:TRANSIENT_CallTimedout', 'cont'
+    'kill', 'velmora:TRANSIENT_ConnectFailed', 'restart'
+  };
+  for f = 1:rows(faults)
+    [action, expected, back_action] = faults{f, :};
+    check_equal(sprintf('%s the database server', action), server('databaseds', action), 0);
+    back = onCleanup(@() quietly('databaseds', back_action));
+    slowest = 0;
+    for k = 1:rows(calls)
+      t = tic;
+      [id, message] = caught(calls{k});
+      elapsed = toc(t);
+      slowest = max(slowest, elapsed);
+      check(sprintf('database server (%s): %s fails with %s within %.1f s (%.2f s: %s)', action, ...
+                    func2str(calls{k}), expected, bound, elapsed, message), ...
+            strcmp(id, expected) && elapsed < bound);
+    end
+    fprintf('  database server (%s): the slowest of %d calls ended after %.2f s\n', action, rows(calls), slowest);
+    % The time-out stays the client's own to set while the database answers nothing.
+    t = tic;
+    velmora_set_database_timeout(timeout);
+    check(sprintf('database server (%s): the time-out is set at once (%.2f s)', action, toc(t)), ...
+          velmora_database_timeout() == timeout && toc(t) < bound);
+    check_equal(sprintf('bring the database server back (%s)', back_action), server('databaseds', back_action), 0);
+    clear back
+    check(sprintf('database server (%s, then %s): every call answers again', action, back_action), ...
+          answers_again(calls, listed));
   end
-  fprintf('  a listing with the database stopped ended after %.2f s: %s\n', toc(t), id);
-  check_equal('a listing with the database stopped fails with the time-out', id, 'velmora:TRANSIENT_CallTimedout');
-  check_equal('resume the database server', server('databaseds', 'cont'), 0);
-  clear resume
+end
 
-  back = false;
+% Whether, within some seconds of the server's return, the listing gives the list of before and
+% every other call answers.
+function ok = answers_again(calls, listed)
+  ok = false;
   for attempt = 1:20
     try
-      back = isequal(velmora_devices('sys/*'), listed);
-      break;
+      ok = isequal(calls{1}(), listed);
+      for k = 2:rows(calls)
+        calls{k}();
+      end
+      return;
     catch
+      ok = false;
       pause(0.5);
     end
   end
-  check('the client answers again once the server is back, with the same list', back);
 end
