@@ -122,11 +122,6 @@ TEST_F(EngineFixture, AnEventsConfigurationIsItsOwn) {
   auto* config = new Tango::AttributeInfoEx();  // value-initialised: its enumerations valid
   config->name = "pushed";
   config->unit = "mm";
-  // The record's enumerations are not initialised by its constructor: set as a device sends them.
-  config->writable = Tango::READ;
-  config->data_format = Tango::SCALAR;
-  config->data_type = Tango::DEV_DOUBLE;
-  config->disp_level = Tango::OPERATOR;
   Tango::AttrConfEventData conf(nullptr, name, kind, config, none);
   Tango::AttrConfEventData failed(nullptr, name, kind, nullptr, errors);
   for (Tango::AttrConfEventData* e : {&conf, &failed, &failed, &conf}) s.push_event(e);
