@@ -119,8 +119,13 @@ TEST_F(EngineFixture, AnEventsConfigurationIsItsOwn) {
   std::string kind = "attr_conf";
   Tango::DevErrorList errors = gone();
   Tango::DevErrorList none;
+  // The library's configuration leaves its enumerations unset: a device's always has them.
   auto* config = new Tango::AttributeInfoEx;
   config->name = "pushed";
+  config->writable = Tango::READ;
+  config->data_format = Tango::SCALAR;
+  config->data_type = Tango::DEV_DOUBLE;
+  config->disp_level = Tango::OPERATOR;
   config->unit = "mm";
   Tango::AttrConfEventData conf(nullptr, name, kind, config, none);
   Tango::AttrConfEventData failed(nullptr, name, kind, nullptr, errors);

@@ -228,7 +228,9 @@ TEST_F(EngineTexts, WhatTheEngineWritesPyTangoReadsAndTheOtherWayRound) {
   const std::string tt = "d = tango.DeviceProxy('" + tt_db() + "')\n";
   const std::string fix = "d = tango.DeviceProxy('" + fix_db_ + "')\n";
   const std::string cls = "TangoTest";
-  const std::string prop = "velmora_engine_texts";
+  // Not velmora_engine_t...: the database's collation takes that for the accented name the next test
+  // writes and lists by pattern, and ctest runs the two at once.
+  const std::string prop = "velmora_both_ways_texts";
   struct Path {
     const char* what;
     bool one;  // a scalar: each text on its own
