@@ -13,7 +13,7 @@ SANITIZE_BUILD ?= $(BUILD)/sanitize
 # The gateway's sources with more warnings, as errors, each compiled on its own includes.
 STRICT_BUILD ?= $(BUILD)/strict
 
-.PHONY: all configure-build build demo-build sanitize strict deps test demo bench fuzz package clean
+.PHONY: all configure-build build demo-build sanitize strict check deps test demo bench fuzz package clean
 
 all: build
 
@@ -40,12 +40,20 @@ sanitize:
 	@CC=clang CXX=clang++ $(call configure,$(SANITIZE_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
+# The code's layout (scripts/check-format) and its functions' sizes (scripts/check-functions over
+# the strict build), checked without building or changing anything else.
+check: strict
+	@bash scripts/check-format
+	@JOBS=$(JOBS) python3 scripts/check-functions $(STRICT_BUILD)
+
 strict:
 	@$(call configure,$(STRICT_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_STRICT=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
 	@cmake --build $(STRICT_BUILD) -j $(JOBS) --target strict
 
-test: deps build sanitize
-	@bash scripts/run-tests $(BUILD) $(SANITIZE_BUILD)
+# The strict build too (a minute at JOBS=2: each source once), whose compile commands
+# scripts/check-functions reads.
+test: deps build sanitize strict
+	@JOBS=$(JOBS) bash scripts/run-tests $(BUILD) $(SANITIZE_BUILD) $(STRICT_BUILD)
 
 # A longer fuzz run: make fuzz FUZZ_SECONDS=3600
 FUZZ_SECONDS ?= 600

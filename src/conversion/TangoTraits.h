@@ -20,6 +20,7 @@
 namespace traits {
 
 // The MATLAB class of each element type, so that layouts can be checked at compile time.
+// clang-format off
 template <mxClassID C> struct MatlabElement;
 template <> struct MatlabElement<mxDOUBLE_CLASS> { using type = double; };
 template <> struct MatlabElement<mxSINGLE_CLASS> { using type = float; };
@@ -344,6 +345,7 @@ decltype(auto) visit_attribute(long type, F&& f) {
 }
 #undef VELMORA_VISIT_ATTRIBUTE
 
+// clang-format on
 }  // namespace traits
 
 #endif

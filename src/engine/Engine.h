@@ -7,6 +7,7 @@
 #include "operations/TagTable.h"
 
 // X(tag, handler, named, waits), as the tag protocol's list (Velmora.h).
+// clang-format off
 #define VELMORA_ENGINE_HANDLERS(X)                                     \
   /* values: EngineValues.cpp */                                       \
   X(200, read_value, kAttribute, kLibrary)                             \
@@ -47,6 +48,7 @@
   X(241, put_device_properties, kNothing, kDatabaseClient)             \
   X(242, set_database_timeout, kNothing, kLibrary)                     \
   X(243, database_timeout, kNothing, kLibrary)
+// clang-format on
 
 class Engine {
  public:

@@ -11,6 +11,7 @@
 // Velmora declares one member per entry and each MEX file's table is built from the same list, so a
 // handler cannot be declared without being reachable, nor a tag answered by a handler that is not
 // declared. Tags -2, 0 and 1 are answered by the gateway itself.
+// clang-format off
 #define VELMORA_HANDLERS(X)                                            \
   /* library version, devices */                                       \
   X(-1, tango_version, kNothing, kLibrary)                             \
@@ -63,6 +64,7 @@
   X(40, get_property, kProperty, kDatabaseClient)                      \
   X(41, put_property, kProperty, kDatabaseClient)                      \
   X(42, del_property, kProperty, kDatabaseClient)
+// clang-format on
 
 // The tag protocol's operations: one handler per command tag, and the life cycle of what they
 // share. A handler reads its inputs through MexArgs::current(), finds the device, makes one Tango

@@ -148,6 +148,22 @@ Refusal error(const Tango::DevFailed& e, const std::string& reason, const std::s
   return Refusal(e).then(reason, desc, kOrigin);
 }
 
+// One of the library's calls that open a device: true when it returned, else its failure in `why`,
+// the library's stack under `reason` and `failed`, or `unknown` for anything else it threw.
+template <class Call>
+bool opening(Refusal& why, const char* reason, const std::string& failed, const char* unknown, Call&& call) {
+  try {
+    call();
+    return true;
+  } catch (const Tango::DevFailed& e) {
+    why = error(e, reason, failed);
+  } catch (...) {
+    HostUnwind::let_through();
+    why = error("unknown error", unknown);
+  }
+  return false;
+}
+
 }  // namespace
 
 DeviceDesc* DevRepository::device_desc(const std::string& name) {
@@ -171,46 +187,29 @@ DeviceDesc* DevRepository::device_desc(const std::string& name, Refusal& why) {
     return nullptr;
   }
 
-  try {
-    // A null ORB leaves the choice of ORB to the Tango library.
-    std::string device_name(name);
-    desc->proxy_.reset(new (std::nothrow) Tango::DeviceProxy(device_name, nullptr));
-  } catch (const Tango::DevFailed& e) {
-    why = error(e, "Tango::DeviceProxy instanciation failed", "failed to create proxy for device " + name);
+  // A null ORB leaves the choice of ORB to the Tango library.
+  if (!opening(why, "Tango::DeviceProxy instanciation failed", "failed to create proxy for device " + name,
+               "unknown exception caught", [&] {
+                 std::string device_name(name);
+                 desc->proxy_.reset(new (std::nothrow) Tango::DeviceProxy(device_name, nullptr));
+               }))
     return nullptr;
-  } catch (...) {
-    HostUnwind::let_through();
-    why = error("unknown error", "unknown exception caught");
-    return nullptr;
-  }
   if (!desc->proxy_) {
     why = error("API_MemoryAllocation", "TangoDevProxy allocation failed");
     return nullptr;
   }
-
-  try {
-    desc->cmd_list(desc->proxy_->command_list_query());
-  } catch (const Tango::DevFailed& e) {
-    why = error(e, "command_list_query failed", "failed to get device commands list (Tango::DevFailed exception caught)");
+  Tango::DeviceProxy& proxy = *desc->proxy_;
+  if (!opening(why, "command_list_query failed",
+               "failed to get device commands list (Tango::DevFailed exception caught)", "unknown exception caught",
+               [&] { desc->cmd_list(proxy.command_list_query()); }))
     return nullptr;
-  } catch (...) {
-    HostUnwind::let_through();
-    why = error("unknown error", "unknown exception caught");
+  if (!opening(why, "attribute_list_query failed",
+               "failed to get device attributes list (Tango::DevFailed exception caught)",
+               "failed to get device attributes list (unknown exception caught)", [&] {
+                 if (attributes_ == Attributes::kExtended) desc->attr_list(proxy.attribute_list_query_ex());
+                 else desc->attr_list(proxy.attribute_list_query());
+               }))
     return nullptr;
-  }
-
-  try {
-    if (attributes_ == Attributes::kExtended) desc->attr_list(desc->proxy_->attribute_list_query_ex());
-    else desc->attr_list(desc->proxy_->attribute_list_query());
-  } catch (const Tango::DevFailed& e) {
-    why = error(e, "attribute_list_query failed",
-                "failed to get device attributes list (Tango::DevFailed exception caught)");
-    return nullptr;
-  } catch (...) {
-    HostUnwind::let_through();
-    why = error("unknown error", "failed to get device attributes list (unknown exception caught)");
-    return nullptr;
-  }
 
   // An entry may exist with a null descriptor only through a fault of ours; replace it.
   std::pair<DeviceMap::iterator, bool> inserted = devices_.emplace(name, nullptr);
