@@ -51,10 +51,10 @@ function [v, q, t, w, varargout] = velmora_read(devices, attributes, varargin)
     % engine makes only the outputs asked for (and takes several items for one output only).
     try
       if nargout < 2
-        v = velmora_engine(int16(250), devices, attributes);
+        v = velmora_engine('read', devices, attributes);
         return;
       elseif nargout < 5
-        [v, q, t, w] = velmora_engine(int16(250), devices, attributes);
+        [v, q, t, w] = velmora_engine('read', devices, attributes);
         return;
       end
     catch err
@@ -73,11 +73,11 @@ function [v, q, t, w, varargout] = velmora_read(devices, attributes, varargin)
     check_outputs(nargout, 4);
   end
   if iscell(devices)
-    args = {int16(202), text_list(devices, 'the device names')};
+    args = {'read_devices', text_list(devices, 'the device names')};
   elseif iscell(attributes)
-    args = {int16(201), name_arg(devices, 'the device name')};
+    args = {'read_items', name_arg(devices, 'the device name')};
   else
-    args = {int16(200), name_arg(devices, 'the device name')};
+    args = {'read_value', name_arg(devices, 'the device name')};
   end
   if iscell(attributes)
     args{3} = text_list(attributes, 'the attribute names');

@@ -10,6 +10,7 @@
 #include "call/MexUtils.h"
 #include "conversion/InputShape.h"
 #include "engine/Engine.h"
+#include "engine/EngineNames.h"
 #include "gateway/MexFile.h"
 #include "operations/Velmora.h"
 #include "platform/Arrays.h"
@@ -149,6 +150,27 @@ bool waits_for_client(const Call& call) {
   return call.raises && row != nullptr && row->waits == Waits::kDatabaseClient;
 }
 
+// ---- tags by name ---------------------------------------------------------------------------------
+
+// The tag of a call: the functions name it (a char row, EngineNames.h), tests may give its number.
+// An unknown name ends the call with a MATLAB error that leaves the error stack as it was.
+int tag_of_call(int nrhs, const mxArray** prhs) {
+  if (nrhs == 0 || !mxIsChar(prhs[0])) return MexFile::tag_of(nrhs, prhs);
+  MexFile::start();
+  const mxChar* name = static_cast<const mxChar*>(mxGetData(prhs[0]));
+  const size_t n = mxGetNumberOfElements(prhs[0]);
+  const int tag = name == nullptr ? engine_names::kNone : engine_names::tag_of(name, n);
+  if (tag == engine_names::kNone) {
+    static std::string message;
+    std::string given;
+    message = "no call of the engine is named '";
+    if (Arrays::read(prhs[0], given) == Arrays::Text::kRead) message += given;
+    message += "'";
+    platform::raise("velmora:unknown_call", message.c_str());
+  }
+  return tag;
+}
+
 const MexFile::Entry kEngine{lk_tags, Texts::Rule::kCharacters, conversion::Rules::Set::kEngine,
                              DevRepository::Names::kAnyCase, DevRepository::Attributes::kExtended};
 
@@ -157,7 +179,7 @@ const MexFile::Entry kEngine{lk_tags, Texts::Rule::kCharacters, conversion::Rule
 const MexFile::Entry& MexFile::entry() { return kEngine; }
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  const std::optional<int> form = plain_form(MexFile::tag_of(nrhs, prhs), nlhs, nrhs, prhs);
+  const std::optional<int> form = plain_form(tag_of_call(nrhs, prhs), nlhs, nrhs, prhs);
   if (!form) platform::raise(kOtherForm, "arguments of another form: the general path takes them");
   const Call call = call_of(*form);
   int status = kNoError;

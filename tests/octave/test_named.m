@@ -313,6 +313,13 @@ function test_named()
   caught(@() velmora_read(tt, 'no_such_attribute'));
   velmora_read(tt, {'no_such_attribute'});
   check_equal('so does one after a failure (items that fail included)', size(velmora_last_error()), [1 0]);
+  % The refusal is the engine's last failure, its text as the error's, whatever characters it holds.
+  [~, message] = caught(@() velmora_read(tt, 'x', 'sécondes'));
+  s = velmora_last_error();
+  check_equal('a refusal''s text crosses to the engine and back unchanged', {s.desc}, {message});
+  addpath(fullfile(mdir, 'private'));
+  check_equal('and the engine''s error code says the last call failed', velmora_engine('error_code'), -1);
+  rmpath(fullfile(mdir, 'private'));
 
   % ---- MATLAB strings: the conversion, with the stand-in string class (lib/string.m) --------------
   addpath(fullfile(mdir, 'private'));
