@@ -342,6 +342,41 @@ function test_named()
   end
   rmpath(fullfile(mdir, 'private'));
 
+  % ---- one decision of a read's form, the engine's: each form given as char (the engine's one call
+  % takes it) reads what it reads given as strings (the function converts them and asks again), the
+  % same items in the same shape, failing alike (a failure's text may tell the time of the last try);
+  % the fixture's values are fixed
+  why = @(r) cellfun(@(e) strtok(e, ':'), {r.error}, 'UniformOutput', false);
+  forms = {
+    % devices                 attributes                                   option
+    fix,                      'valid_scalar',                              {}
+    fix,                      {'valid_scalar', 'alarm_scalar'},            {}
+    fix,                      {'valid_scalar'; 'alarm_scalar'; 'nothing'}, {'posix'}
+    fix,                      cell(0, 1),                                  {}
+    {fix; nowhere},           'valid_scalar',                              {}
+    {fix, tt},                {'valid_scalar'; 'alarm_scalar'},            {'datenum'}
+    'test/velmora/*',         'valid_scalar',                              {}
+  };
+  addpath(fullfile(mdir, 'private'));
+  for k = 1:rows(forms)
+    [d, a, option] = forms{k, :};
+    by_engine = velmora_read(d, a, option{:});
+    by_function = velmora_read(string(d), string(a), option{:});
+    if isstruct(by_engine)
+      same = isequal(size(by_engine), size(by_function)) && ...
+             isequal({by_engine.device; by_engine.name; by_engine.value}, ...
+                     {by_function.device; by_function.name; by_function.value}) && ...
+             isequal(why(by_engine), why(by_function));
+    else
+      same = isequal(by_engine, by_function);
+    end
+    check(sprintf('the engine''s form and the function''s path read alike (case %d)', k), same);
+    [~, message] = caught(@() velmora_engine('read', d, a, option{:}));
+    check(sprintf('and the engine''s one call takes it (case %d: %s)', k, message), ...
+          isempty(strfind(message, 'another form')));
+  end
+  rmpath(fullfile(mdir, 'private'));
+
   % ---- the engine keeps each device's own types: one name, two devices, two types ------------------
   % TangoTest's long_scalar is a DevLong, the fixture's a DevDouble; TangoTest's DevDouble command
   % takes a double, the fixture's a DevString. Each call after the first finds the types kept.
