@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/CommonForms.h"
 #include "engine/Engine.h"
 #include "operations/Velmora.h"
 
@@ -30,9 +31,9 @@ constexpr TagName kUnsorted[] = {
     {"version", -2},
     {"error_code", 0},
     {"error_stack", 1},
-    {"read", 250},
-    {"write", 253},
-    {"command", 255},
+    {"read", CommonForms::kRead},
+    {"write", CommonForms::kWrite},
+    {"command", CommonForms::kCommand},
     VELMORA_HANDLERS(VELMORA_NAME_RAISING) VELMORA_ENGINE_HANDLERS(VELMORA_NAME)};
 #undef VELMORA_NAME
 #undef VELMORA_NAME_RAISING
