@@ -120,6 +120,11 @@ TEST_F(EngineFixture, AnEventsConfigurationIsItsOwn) {
   Tango::DevErrorList errors = gone();
   Tango::DevErrorList none;
   auto* config = new Tango::AttributeInfoEx;
+  // Its enumerations are left unset by the library's constructor; read as they are, they are not one.
+  config->writable = Tango::READ;
+  config->data_format = Tango::SCALAR;
+  config->disp_level = Tango::OPERATOR;
+  config->memorized = Tango::NONE;
   config->name = "pushed";
   config->unit = "mm";
   Tango::AttrConfEventData conf(nullptr, name, kind, config, none);
