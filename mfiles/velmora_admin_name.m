@@ -17,7 +17,7 @@ function [name, varargout] = velmora_admin_name(device, varargin)
     device = name_arg(device, 'the device name');
   end
   try
-    name = velmora_engine(int16(114), device);
+    name = velmora_engine('admin_name', device);
   catch err
     raise(err);
   end

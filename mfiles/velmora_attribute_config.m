@@ -22,7 +22,7 @@ function [config, varargout] = velmora_attribute_config(device, attributes, vara
     device = name_arg(device, 'the device name');
   end
   try
-    config = velmora_engine(int16(115), device, text_list(attributes, 'the attribute names'));
+    config = velmora_engine('get_attr_config', device, text_list(attributes, 'the attribute names'));
   catch err
     raise(err);
   end

@@ -27,7 +27,7 @@ function [history, varargout] = velmora_attribute_history(device, attribute, dep
   if nargout > 1, check_outputs(nargout, 1); end
   [option, as_datetime] = times_option(varargin{:});
   try
-    history = velmora_engine(int16(209), name_arg(device, 'the device name'), name_arg(attribute, 'the attribute name'), ...
+    history = velmora_engine('attribute_history_items', name_arg(device, 'the device name'), name_arg(attribute, 'the attribute name'), ...
                              number_arg(depth, 'the depth', 0), option{:});
   catch err
     raise(err);

@@ -20,7 +20,7 @@ function [ms, varargout] = velmora_attribute_poll_period(device, attribute, vara
     attribute = name_arg(attribute, 'the attribute name');
   end
   try
-    ms = velmora_engine(int16(135), device, attribute);
+    ms = velmora_engine('get_attribute_poll_period', device, attribute);
   catch err
     raise(err);
   end

@@ -24,7 +24,7 @@ function [props, varargout] = velmora_attribute_properties(device, attribute, na
   args = {name_arg(device, 'the device name'), name_arg(attribute, 'the attribute name')};
   if nargin > 2, args{3} = property_names(names); end
   try
-    props = velmora_engine(int16(238), args{:});
+    props = velmora_engine('get_attribute_properties', args{:});
   catch err
     raise(err);
   end

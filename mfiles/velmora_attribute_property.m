@@ -20,7 +20,7 @@ function [values, varargout] = velmora_attribute_property(device, attribute, nam
   device = name_arg(device, 'the device name');
   attribute = name_arg(attribute, 'the attribute name');
   try
-    p = velmora_engine(int16(238), device, attribute, {property_name(name)});
+    p = velmora_engine('get_attribute_properties', device, attribute, {property_name(name)});
   catch err
     raise(err);
   end

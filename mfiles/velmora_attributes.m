@@ -18,7 +18,7 @@ function [names, varargout] = velmora_attributes(device, varargin)
     device = name_arg(device, 'the device name');
   end
   try
-    names = velmora_engine(int16(125), device);
+    names = velmora_engine('get_attribute_list', device);
   catch err
     raise(err);
   end

@@ -15,7 +15,7 @@ function [entries, varargout] = velmora_black_box(device, n, varargin)
   check_count(nargin, 2, 2);
   if nargout > 1, check_outputs(nargout, 1); end
   try
-    entries = velmora_engine(int16(117), name_arg(device, 'the device name'), number_arg(n, 'the count', 0));
+    entries = velmora_engine('black_box', name_arg(device, 'the device name'), number_arg(n, 'the count', 0));
   catch err
     raise(err);
   end

@@ -19,7 +19,7 @@ function [props, varargout] = velmora_class_properties(class_name, names, vararg
   args = {name_arg(class_name, 'the class name')};
   if nargin > 1, args{2} = property_names(names); end
   try
-    props = velmora_engine(int16(235), args{:});
+    props = velmora_engine('get_class_properties', args{:});
   catch err
     raise(err);
   end

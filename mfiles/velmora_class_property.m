@@ -16,7 +16,7 @@ function [values, varargout] = velmora_class_property(class_name, name, varargin
   if nargout > 1, check_outputs(nargout, 1); end
   class_name = name_arg(class_name, 'the class name');
   try
-    p = velmora_engine(int16(235), class_name, {property_name(name)});
+    p = velmora_engine('get_class_properties', class_name, {property_name(name)});
   catch err
     raise(err);
   end

@@ -16,7 +16,7 @@ function [names, varargout] = velmora_classes(pattern, varargin)
   if nargout > 1, check_outputs(nargout, 1); end
   if nargin < 1, pattern = '*'; end
   try
-    names = velmora_engine(int16(233), name_arg(pattern, 'the pattern'));
+    names = velmora_engine('database_classes', name_arg(pattern, 'the pattern'));
   catch err
     raise(err);
   end

@@ -20,7 +20,7 @@ function varargout = velmora_close(device, varargin)
     device = name_arg(device, 'the device name');
   end
   try
-    velmora_engine(int16(103), device);
+    velmora_engine('close_device', device);
   catch err
     raise(err);
   end

@@ -46,7 +46,7 @@ function [out, varargout] = velmora_command(device, command, varargin)
   if nargin > 1 && nargout < 2
     % The common forms in one engine call, which takes them or says the arguments are of another form.
     try
-      out = velmora_engine(int16(255), device, command, varargin{:});
+      out = velmora_engine('command', device, command, varargin{:});
       return;
     catch err
       if ~strcmp(err.identifier, 'velmora:other_form'), raise(err); end
@@ -59,9 +59,9 @@ function [out, varargout] = velmora_command(device, command, varargin)
   if ischar(device) && any(device(:) == '*'), device = {device}; end
   if iscell(device)
     % Every device at once: one entry per device, with its result or its error.
-    args = {int16(217), text_list(device, 'the device names')};
+    args = {'command_devices', text_list(device, 'the device names')};
   else
-    args = {int16(205), name_arg(device, 'the device name')};
+    args = {'run_command', name_arg(device, 'the device name')};
   end
   args{3} = name_arg(command, 'the command name');
   if nargin == 3, args{4} = plain(varargin{1}); end

@@ -25,7 +25,7 @@ function [history, varargout] = velmora_command_history(device, command, depth, 
   if nargout > 1, check_outputs(nargout, 1); end
   [option, as_datetime] = times_option(varargin{:});
   try
-    history = velmora_engine(int16(210), name_arg(device, 'the device name'), name_arg(command, 'the command name'), ...
+    history = velmora_engine('command_history_items', name_arg(device, 'the device name'), name_arg(command, 'the command name'), ...
                              number_arg(depth, 'the depth', 0), option{:});
   catch err
     raise(err);

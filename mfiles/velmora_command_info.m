@@ -20,7 +20,7 @@ function [info, varargout] = velmora_command_info(device, command, varargin)
     command = name_arg(command, 'the command name');
   end
   try
-    info = velmora_engine(int16(119), device, command);
+    info = velmora_engine('command_query', device, command);
   catch err
     raise(err);
   end

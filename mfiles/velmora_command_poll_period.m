@@ -20,7 +20,7 @@ function [ms, varargout] = velmora_command_poll_period(device, command, varargin
     command = name_arg(command, 'the command name');
   end
   try
-    ms = velmora_engine(int16(134), device, command);
+    ms = velmora_engine('get_command_poll_period', device, command);
   catch err
     raise(err);
   end

@@ -20,7 +20,7 @@ function [list, varargout] = velmora_commands(device, varargin)
     device = name_arg(device, 'the device name');
   end
   try
-    list = velmora_engine(int16(118), device);
+    list = velmora_engine('command_list_query', device);
   catch err
     raise(err);
   end

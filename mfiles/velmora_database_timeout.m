@@ -15,7 +15,7 @@ function [ms, varargout] = velmora_database_timeout(varargin)
   if nargin > 0, check_count(nargin, 0, 0); end
   if nargout > 1, check_outputs(nargout, 1); end
   try
-    ms = velmora_engine(int16(243));
+    ms = velmora_engine('database_timeout');
   catch err
     raise(err);
   end

@@ -20,7 +20,7 @@ function [image, varargout] = velmora_decode_image(value, varargin)
   end
   value.format = name_arg(value.format, 'the format');
   try
-    image = velmora_engine(int16(208), value);
+    image = velmora_engine('decode_image', value);
   catch err
     raise(err);
   end

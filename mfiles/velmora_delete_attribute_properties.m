@@ -19,7 +19,7 @@ function varargout = velmora_delete_attribute_properties(device, attribute, name
   device = name_arg(device, 'the device name');
   attribute = name_arg(attribute, 'the attribute name');
   try
-    velmora_engine(int16(240), device, attribute, property_names(names));
+    velmora_engine('del_attribute_properties', device, attribute, property_names(names));
   catch err
     raise(err);
   end

@@ -17,7 +17,7 @@ function varargout = velmora_delete_class_property(class_name, name, varargin)
   if nargout > 0, check_outputs(nargout, 0); end
   class_name = name_arg(class_name, 'the class name');
   try
-    velmora_engine(int16(237), class_name, {property_name(name)});
+    velmora_engine('del_class_properties', class_name, {property_name(name)});
   catch err
     raise(err);
   end

@@ -18,7 +18,7 @@ function varargout = velmora_delete_properties(device, names, varargin)
   check_count(nargin, 2, 2);
   if nargout > 0, check_outputs(nargout, 0); end
   try
-    velmora_engine(int16(139), name_arg(device, 'the device name'), property_names(names));
+    velmora_engine('del_properties', name_arg(device, 'the device name'), property_names(names));
   catch err
     raise(err);
   end

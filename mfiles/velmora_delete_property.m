@@ -16,7 +16,7 @@ function varargout = velmora_delete_property(device, name, varargin)
   check_count(nargin, 2, 2);
   if nargout > 0, check_outputs(nargout, 0); end
   try
-    velmora_engine(int16(142), name_arg(device, 'the device name'), property_name(name));
+    velmora_engine('del_property', name_arg(device, 'the device name'), property_name(name));
   catch err
     raise(err);
   end

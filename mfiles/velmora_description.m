@@ -16,7 +16,7 @@ function [text, varargout] = velmora_description(device, varargin)
     device = name_arg(device, 'the device name');
   end
   try
-    text = velmora_engine(int16(113), device);
+    text = velmora_engine('description', device);
   catch err
     raise(err);
   end

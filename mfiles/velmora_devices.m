@@ -28,20 +28,20 @@ function [names, varargout] = velmora_devices(varargin)
   if nargout > 1, check_outputs(nargout, 1); end
   args = plain(varargin);
   if isempty(args), args = {'*'}; end
-  tag = 230;
+  call = 'database_devices';
   what = 'the pattern';
   % Two inputs are a pattern and a listing, unless the first is 'class' or 'server'; three always
   % begin with one of them.
   if numel(args) == 3 || numel(args) == 2 && ischar(args{1}) && any(strcmpi(args{1}, words('owner')))
     owner = word_arg(args{1}, 'owner', 'the kind of name');
-    if strcmp(owner, 'class'), tag = 231; else, tag = 232; end
+    if strcmp(owner, 'class'), call = 'class_devices'; else, call = 'server_devices'; end
     what = ['the ' owner ' name'];
     args = args(2:end);
   end
   args{1} = name_arg(args{1}, what);
   if numel(args) == 2, args{2} = word_arg(args{2}, 'listing', 'the listing'); end
   try
-    names = velmora_engine(int16(tag), args{:});
+    names = velmora_engine(call, args{:});
   catch err
     raise(err);
   end

@@ -31,7 +31,7 @@ function [events, lost, varargout] = velmora_events(id, varargin)
     % Taking what arrived is what a loop does over and over: the engine checks the number itself
     % (a double), and what it refuses is refused below by name, or taken there as a double.
     try
-      [events, lost] = velmora_engine(int16(212), id);
+      [events, lost] = velmora_engine('events', id);
       return;
     catch err
       if ~strcmp(err.identifier, 'velmora:invalid_argument'), raise(err); end
@@ -41,7 +41,7 @@ function [events, lost, varargout] = velmora_events(id, varargin)
   check_outputs(nargout, 2);
   [option, as_datetime] = times_option(varargin{:});
   try
-    [events, lost] = velmora_engine(int16(212), number_arg(id, 'the subscription', 1), option{:});
+    [events, lost] = velmora_engine('events', number_arg(id, 'the subscription', 1), option{:});
   catch err
     raise(err);
   end

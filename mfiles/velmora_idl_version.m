@@ -16,7 +16,7 @@ function [version, varargout] = velmora_idl_version(device, varargin)
     device = name_arg(device, 'the device name');
   end
   try
-    version = velmora_engine(int16(136), device);
+    version = velmora_engine('get_idl_version', device);
   catch err
     raise(err);
   end

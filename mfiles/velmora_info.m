@@ -18,7 +18,7 @@ function [info, varargout] = velmora_info(device, varargin)
     device = name_arg(device, 'the device name');
   end
   try
-    info = velmora_engine(int16(111), device);
+    info = velmora_engine('info', device);
   catch err
     raise(err);
   end

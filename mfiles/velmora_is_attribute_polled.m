@@ -20,7 +20,7 @@ function [polled, varargout] = velmora_is_attribute_polled(device, attribute, va
     attribute = name_arg(attribute, 'the attribute name');
   end
   try
-    polled = velmora_engine(int16(129), device, attribute);
+    polled = velmora_engine('is_attribute_polled', device, attribute);
   catch err
     raise(err);
   end

@@ -20,7 +20,7 @@ function [polled, varargout] = velmora_is_command_polled(device, command, vararg
     command = name_arg(command, 'the command name');
   end
   try
-    polled = velmora_engine(int16(128), device, command);
+    polled = velmora_engine('is_command_polled', device, command);
   catch err
     raise(err);
   end

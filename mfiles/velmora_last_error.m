@@ -21,9 +21,5 @@ function [s, varargout] = velmora_last_error(varargin)
   %   See also VELMORA_READ, VELMORA.
   check_count(nargin, 0, 0);
   if nargout > 1, check_outputs(nargout, 1); end
-  s = velmora_engine(int16(1));
-  % A refusal of the functions leaves this one entry in the engine's stack (see refuse).
-  if numel(s) == 1 && strcmp(s.desc, 'unknown command tag') && strcmp(s.origin, 'mexFunction')
-    s = last_stack();
-  end
+  s = velmora_engine('error_stack');
 end

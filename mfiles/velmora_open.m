@@ -17,7 +17,7 @@ function varargout = velmora_open(device, varargin)
     device = name_arg(device, 'the device name');
   end
   try
-    velmora_engine(int16(102), device);
+    velmora_engine('open_device', device);
   catch err
     raise(err);
   end

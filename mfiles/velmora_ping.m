@@ -16,7 +16,7 @@ function [us, varargout] = velmora_ping(device, varargin)
     device = name_arg(device, 'the device name');
   end
   try
-    us = velmora_engine(int16(110), device);
+    us = velmora_engine('ping', device);
   catch err
     raise(err);
   end

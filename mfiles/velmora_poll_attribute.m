@@ -16,7 +16,7 @@ function varargout = velmora_poll_attribute(device, attribute, ms, varargin)
   check_count(nargin, 3, 3);
   if nargout > 0, check_outputs(nargout, 0); end
   try
-    velmora_engine(int16(131), name_arg(device, 'the device name'), name_arg(attribute, 'the attribute name'), ...
+    velmora_engine('poll_attribute', name_arg(device, 'the device name'), name_arg(attribute, 'the attribute name'), ...
                    number_arg(ms, 'the period', 0, 'ms'));
   catch err
     raise(err);

@@ -16,7 +16,7 @@ function varargout = velmora_poll_command(device, command, ms, varargin)
   check_count(nargin, 3, 3);
   if nargout > 0, check_outputs(nargout, 0); end
   try
-    velmora_engine(int16(130), name_arg(device, 'the device name'), name_arg(command, 'the command name'), ...
+    velmora_engine('poll_command', name_arg(device, 'the device name'), name_arg(command, 'the command name'), ...
                    number_arg(ms, 'the period', 0, 'ms'));
   catch err
     raise(err);

@@ -21,7 +21,7 @@ function [status, varargout] = velmora_polling_status(device, varargin)
     device = name_arg(device, 'the device name');
   end
   try
-    status = velmora_engine(int16(127), device);
+    status = velmora_engine('polling_status', device);
   catch err
     raise(err);
   end

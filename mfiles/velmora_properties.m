@@ -29,7 +29,7 @@ function [props, varargout] = velmora_properties(device, names, varargin)
     return;
   end
   try
-    props = velmora_engine(int16(137), device, names);
+    props = velmora_engine('get_properties', device, names);
   catch err
     raise(err);
   end

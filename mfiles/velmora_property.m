@@ -19,7 +19,7 @@ function [values, varargout] = velmora_property(device, name, varargin)
   check_count(nargin, 2, 2);
   if nargout > 1, check_outputs(nargout, 1); end
   try
-    p = velmora_engine(int16(140), name_arg(device, 'the device name'), property_name(name));
+    p = velmora_engine('get_property', name_arg(device, 'the device name'), property_name(name));
   catch err
     raise(err);
   end

@@ -28,7 +28,7 @@ function varargout = velmora_put_attribute_properties(device, attribute, props, 
   attribute = name_arg(attribute, 'the attribute name');
   props = property_structs(props);
   try
-    velmora_engine(int16(239), device, attribute, props);
+    velmora_engine('put_attribute_properties', device, attribute, props);
   catch err
     raise(err);
   end

@@ -26,7 +26,7 @@ function varargout = velmora_put_attribute_property(device, attribute, name, val
   attribute = name_arg(attribute, 'the attribute name');
   props = struct('name', {property_name(name)}, 'value', {property_values(values)});
   try
-    velmora_engine(int16(239), device, attribute, props);
+    velmora_engine('put_attribute_properties', device, attribute, props);
   catch err
     raise(err);
   end

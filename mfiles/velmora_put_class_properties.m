@@ -26,7 +26,7 @@ function varargout = velmora_put_class_properties(class_name, props, varargin)
   class_name = name_arg(class_name, 'the class name');
   props = property_structs(props);
   try
-    velmora_engine(int16(236), class_name, props);
+    velmora_engine('put_class_properties', class_name, props);
   catch err
     raise(err);
   end

@@ -23,7 +23,7 @@ function varargout = velmora_put_class_property(class_name, name, values, vararg
   if nargout > 0, check_outputs(nargout, 0); end
   props = struct('name', {property_name(name)}, 'value', {property_values(values)});
   try
-    velmora_engine(int16(236), name_arg(class_name, 'the class name'), props);
+    velmora_engine('put_class_properties', name_arg(class_name, 'the class name'), props);
   catch err
     raise(err);
   end

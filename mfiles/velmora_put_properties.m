@@ -29,7 +29,7 @@ function varargout = velmora_put_properties(device, props, varargin)
   props = property_structs(props);
   if isempty(props), return; end
   try
-    velmora_engine(int16(241), device, props);
+    velmora_engine('put_device_properties', device, props);
   catch err
     raise(err);
   end

@@ -25,7 +25,7 @@ function varargout = velmora_put_property(device, name, values, varargin)
   check_count(nargin, 3, 3);
   if nargout > 0, check_outputs(nargout, 0); end
   try
-    velmora_engine(int16(241), name_arg(device, 'the device name'), struct('name', {property_name(name)}, 'value', {property_values(values)}));
+    velmora_engine('put_device_properties', name_arg(device, 'the device name'), struct('name', {property_name(name)}, 'value', {property_values(values)}));
   catch err
     raise(err);
   end

@@ -46,15 +46,16 @@ function [v, q, t, w, varargout] = velmora_read(devices, attributes, varargin)
   %
   %
   %   See also VELMORA_WRITE, VELMORA_ATTRIBUTES, VELMORA_ATTRIBUTE_HISTORY, VELMORA_LAST_ERROR.
-  if nargin == 2
-    % The common forms in one engine call, which takes them or says they are of another form; the
-    % engine makes only the outputs asked for (and takes several items for one output only).
+  if nargin > 1
+    % One engine call, which decides the form (one attribute, several, several devices) or says the
+    % arguments are of another: MATLAB strings, which M converts, 'datetime', or a refusal, which the
+    % checks below word. The engine makes only the outputs asked for.
     try
       if nargout < 2
-        v = velmora_engine(int16(250), devices, attributes);
+        v = velmora_engine('read', devices, attributes, varargin{:});
         return;
       elseif nargout < 5
-        [v, q, t, w] = velmora_engine(int16(250), devices, attributes);
+        [v, q, t, w] = velmora_engine('read', devices, attributes, varargin{:});
         return;
       end
     catch err
@@ -67,34 +68,33 @@ function [v, q, t, w, varargout] = velmora_read(devices, attributes, varargin)
   % A name with '*' is a pattern: the devices exported now that match it.
   if ischar(devices) && any(devices(:) == '*'), devices = {devices}; end
   if ~ischar(attributes), attributes = plain(attributes); end
-  if iscell(devices) || iscell(attributes)
+  several = iscell(devices) || iscell(attributes);
+  if several
     check_outputs(nargout, 1, ' for several items');
   else
     check_outputs(nargout, 4);
   end
   if iscell(devices)
-    args = {int16(202), text_list(devices, 'the device names')};
-  elseif iscell(attributes)
-    args = {int16(201), name_arg(devices, 'the device name')};
+    devices = text_list(devices, 'the device names');
   else
-    args = {int16(200), name_arg(devices, 'the device name')};
+    devices = name_arg(devices, 'the device name');
   end
   if iscell(attributes)
-    args{3} = text_list(attributes, 'the attribute names');
+    attributes = text_list(attributes, 'the attribute names');
   else
-    args{3} = name_arg(attributes, 'the attribute name');
+    attributes = name_arg(attributes, 'the attribute name');
   end
   try
-    if iscell(attributes) || iscell(devices)
-      v = velmora_engine(args{:}, option{:});
+    if several
+      v = velmora_engine('read', devices, attributes, option{:});
     else
-      [v, q, t, w] = velmora_engine(args{:}, option{:});
+      [v, q, t, w] = velmora_engine('read', devices, attributes, option{:});
     end
   catch err
     raise(err);
   end
   if ~as_datetime, return; end
-  if iscell(attributes) || iscell(devices)
+  if several
     v = datetimes(v);
   else
     t = datetimes(t);

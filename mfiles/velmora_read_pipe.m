@@ -22,9 +22,9 @@ function [value, blob, varargout] = velmora_read_pipe(device, pipe, varargin)
   pipe = name_arg(pipe, 'the pipe name');
   try
     if nargout < 2
-      value = velmora_engine(int16(206), device, pipe);
+      value = velmora_engine('read_pipe', device, pipe);
     else
-      [value, blob] = velmora_engine(int16(206), device, pipe);
+      [value, blob] = velmora_engine('read_pipe', device, pipe);
     end
   catch err
     raise(err);

@@ -34,7 +34,7 @@ function varargout = velmora_set_attribute_config(device, config, varargin)
   end
   config = list_arg(config, 'the configuration');
   try
-    velmora_engine(int16(218), device, plain(config));
+    velmora_engine('set_attr_config_whole', device, plain(config));
   catch err
     raise(err);
   end

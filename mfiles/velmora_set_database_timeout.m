@@ -20,7 +20,7 @@ function varargout = velmora_set_database_timeout(ms, varargin)
   if nargin ~= 1, check_count(nargin, 1, 1); end
   if nargout > 0, check_outputs(nargout, 0); end
   try
-    velmora_engine(int16(242), number_arg(ms, 'the time-out', 1, 'ms'));
+    velmora_engine('set_database_timeout', number_arg(ms, 'the time-out', 1, 'ms'));
   catch err
     raise(err);
   end

@@ -25,7 +25,7 @@ function varargout = velmora_set_source(device, source, varargin)
     source = word_arg(source, 'source', 'the source');
   end
   try
-    velmora_engine(int16(122), device, source);
+    velmora_engine('set_source', device, source);
   catch err
     raise(err);
   end

@@ -21,7 +21,7 @@ function varargout = velmora_set_timeout(device, ms, varargin)
   % The library would keep 0 or a negative time-out, with which every call fails at once.
   ms = number_arg(ms, 'the time-out', 1, 'ms');
   try
-    velmora_engine(int16(120), device, ms);
+    velmora_engine('set_timeout', device, ms);
   catch err
     raise(err);
   end

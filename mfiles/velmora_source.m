@@ -18,7 +18,7 @@ function [name, code, varargout] = velmora_source(device, varargin)
     device = name_arg(device, 'the device name');
   end
   try
-    s = velmora_engine(int16(123), device);
+    s = velmora_engine('get_source', device);
   catch err
     raise(err);
   end

@@ -18,7 +18,7 @@ function [name, code, varargout] = velmora_state(device, varargin)
     device = name_arg(device, 'the device name');
   end
   try
-    s = velmora_engine(int16(112), device);
+    s = velmora_engine('state', device);
   catch err
     raise(err);
   end

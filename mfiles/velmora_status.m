@@ -16,7 +16,7 @@ function [text, varargout] = velmora_status(device, varargin)
     device = name_arg(device, 'the device name');
   end
   try
-    text = velmora_engine(int16(109), device);
+    text = velmora_engine('status', device);
   catch err
     raise(err);
   end

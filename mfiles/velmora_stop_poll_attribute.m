@@ -19,7 +19,7 @@ function varargout = velmora_stop_poll_attribute(device, attribute, varargin)
     attribute = name_arg(attribute, 'the attribute name');
   end
   try
-    velmora_engine(int16(133), device, attribute);
+    velmora_engine('stop_poll_attribute', device, attribute);
   catch err
     raise(err);
   end

@@ -19,7 +19,7 @@ function varargout = velmora_stop_poll_command(device, command, varargin)
     command = name_arg(command, 'the command name');
   end
   try
-    velmora_engine(int16(132), device, command);
+    velmora_engine('stop_poll_command', device, command);
   catch err
     raise(err);
   end

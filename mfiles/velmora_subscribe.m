@@ -31,7 +31,7 @@ function [id, varargout] = velmora_subscribe(device, attribute, kind, queue, var
           word_arg(kind, 'event', 'the kind of event')};
   if nargin > 3, args{4} = number_arg(queue, 'the size of the queue', 1); end
   try
-    id = velmora_engine(int16(211), args{:});
+    id = velmora_engine('subscribe', args{:});
   catch err
     raise(err);
   end

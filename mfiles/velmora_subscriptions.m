@@ -17,7 +17,7 @@ function [s, varargout] = velmora_subscriptions(varargin)
   if nargin > 0, check_count(nargin, 0, 0); end
   if nargout > 1, check_outputs(nargout, 1); end
   try
-    s = velmora_engine(int16(215));
+    s = velmora_engine('subscriptions');
   catch err
     raise(err);
   end

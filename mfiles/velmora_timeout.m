@@ -16,7 +16,7 @@ function [ms, varargout] = velmora_timeout(device, varargin)
     device = name_arg(device, 'the device name');
   end
   try
-    ms = velmora_engine(int16(121), device);
+    ms = velmora_engine('get_timeout', device);
   catch err
     raise(err);
   end

@@ -17,7 +17,7 @@ function varargout = velmora_unsubscribe(id, varargin)
   if nargin ~= 1, check_count(nargin, 1, 1); end
   if nargout > 0, check_outputs(nargout, 0); end
   try
-    velmora_engine(int16(214), number_arg(id, 'the subscription', 1));
+    velmora_engine('unsubscribe', number_arg(id, 'the subscription', 1));
   catch err
     raise(err);
   end

@@ -12,5 +12,5 @@ function [v, varargout] = velmora_version(varargin)
   %   See also VELMORA, VELMORA_LAST_ERROR.
   check_count(nargin, 0, 0);
   if nargout > 1, check_outputs(nargout, 1); end
-  v = struct('gateway', velmora_engine(int16(-2)), 'interface', velmora_engine(int16(-1)));
+  v = struct('gateway', velmora_engine('version'), 'interface', velmora_engine('tango_version'));
 end

@@ -24,7 +24,7 @@ function [events, lost, varargout] = velmora_wait(id, seconds, varargin)
   [option, as_datetime] = times_option(varargin{:});
   args = {number_arg(id, 'the subscription', 1), number_arg(seconds, 'the time to wait', 0, 's'), option{:}};
   try
-    [events, lost] = velmora_engine(int16(213), args{:});
+    [events, lost] = velmora_engine('wait_events', args{:});
   catch err
     raise(err);
   end

@@ -49,7 +49,7 @@ function varargout = velmora_write(device, attributes, values, varargin)
   if nargin == 3 && nargout == 0
     % The common form in one engine call, which takes it or says the arguments are of another form.
     try
-      velmora_engine(int16(253), device, attributes, values);
+      velmora_engine('write', device, attributes, values);
       return;
     catch err
       if ~strcmp(err.identifier, 'velmora:other_form'), raise(err); end
@@ -69,7 +69,7 @@ function varargout = velmora_write(device, attributes, values, varargin)
   end
   if iscell(device)
     check_outputs(nargout, 1, ' for several devices');
-    args = {int16(216), text_list(device, 'the device names'), name_arg(attributes, 'the attribute name'), values};
+    args = {'write_devices', text_list(device, 'the device names'), name_arg(attributes, 'the attribute name'), values};
     if nargin == 4, args = [args(1:3), {'each'}, args(4)]; end
   else
     check_outputs(nargout, 0, ' for one device');
@@ -77,10 +77,10 @@ function varargout = velmora_write(device, attributes, values, varargin)
       if ~iscell(values)
         refuse('invalid_argument', 'with a cell of attribute names the values are a cell, one per attribute, not %s', what_is(values));
       end
-      args = {int16(204), name_arg(device, 'the device name'), text_list(attributes, 'the attribute names'), ...
+      args = {'write_values', name_arg(device, 'the device name'), text_list(attributes, 'the attribute names'), ...
               list_arg(values, 'the values')};
     else
-      args = {int16(203), name_arg(device, 'the device name'), name_arg(attributes, 'the attribute name'), values};
+      args = {'write_value', name_arg(device, 'the device name'), name_arg(attributes, 'the attribute name'), values};
     end
   end
   try

@@ -24,7 +24,7 @@ function varargout = velmora_write_pipe(device, pipe, value, blob, varargin)
   args = {name_arg(device, 'the device name'), name_arg(pipe, 'the pipe name'), plain(value)};
   if nargin > 3, args{4} = name_arg(blob, 'the blob name'); end
   try
-    velmora_engine(int16(207), args{:});
+    velmora_engine('write_pipe', args{:});
   catch err
     raise(err);
   end

@@ -6,7 +6,8 @@
 
 #include "operations/TagTable.h"
 
-// X(tag, handler, named, waits), as the tag protocol's list (Velmora.h).
+// X(tag, handler, named, waits), as the tag protocol's list (Velmora.h); the M-files call each tag
+// by its handler's name (EngineNames.h).
 // clang-format off
 #define VELMORA_ENGINE_HANDLERS(X)                                     \
   /* values: EngineValues.cpp */                                       \
@@ -47,7 +48,9 @@
   X(240, del_attribute_properties, kAttribute, kLibrary)               \
   X(241, put_device_properties, kNothing, kDatabaseClient)             \
   X(242, set_database_timeout, kNothing, kLibrary)                     \
-  X(243, database_timeout, kNothing, kLibrary)
+  X(243, database_timeout, kNothing, kLibrary)                         \
+  /* the functions' own refusals in the error stack: EngineErrors.cpp */ \
+  X(244, set_error_stack, kNothing, kLibrary)
 // clang-format on
 
 class Engine {

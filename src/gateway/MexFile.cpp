@@ -80,10 +80,14 @@ void MexFile::version() {
   if (args.set_output_array(0, version, 1) != kNoError) mxDestroyArray(version);
 }
 
-int MexFile::tag_of(int nrhs, const mxArray** prhs) {
+void MexFile::start() {
   // mexErrMsgTxt does not return; it is never called inside a try block, which could swallow the
   // host's unwinding.
   if (initialized == 0 && init() == kError) mexErrMsgTxt("initialization failed");
+}
+
+int MexFile::tag_of(int nrhs, const mxArray** prhs) {
+  start();
   if (nrhs == 0) mexErrMsgTxt("no input argument specified");
   if (!mxIsInt16(prhs[0])) mexErrMsgTxt("first mex function argument must be a 16 bits integer");
   if (mxGetNumberOfElements(prhs[0]) == 0) mexErrMsgTxt("command tag missing: empty int16 array");

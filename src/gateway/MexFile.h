@@ -31,6 +31,8 @@ class MexFile {
   static void cleanup();
   static void version();
 
+  // Initialises the MEX file unless it is: a failure ends the call with a MATLAB error.
+  static void start();
   // The command tag of a call, initialising the MEX file first. A call that cannot be answered (the
   // initialisation fails, no argument, a first argument that is not an int16 tag) ends with a MATLAB
   // error that leaves the previous error state as it is.

@@ -1,6 +1,7 @@
 // The named functions' one-call forms (tags 250, 253, 255) on our host, no server: each form either
-// runs the tag it stands for or raises velmora:other_form before anything is done, so that the
-// function's own path gives its refusal; the last error is left as it was.
+// runs the tag it stands for (lists given as columns, patterns given as a text, values of any class
+// but objects) or raises velmora:other_form before anything is done, so that the function's own path
+// converts MATLAB strings or gives its refusal; the last error is left as it was.
 #include <gmock/gmock.h>
 
 #include "support.h"
@@ -18,6 +19,11 @@ class EngineForms : public HostTest {
     std::vector<mxArray*> items;
     for (const std::string& s : v) items.push_back(text(s));
     return mexhost::cell_row(items);
+  }
+  mxArray* column(std::vector<std::string> v) {
+    std::vector<mxArray*> items;
+    for (const std::string& s : v) items.push_back(text(s));
+    return mexhost::cell_matrix(items.size(), 1, items);
   }
 };
 
@@ -41,20 +47,31 @@ TEST_F(EngineForms, AFormIsRunOrSaidToBeAnother) {
       {"a write of a text", 0, {tag(253), text(kNowhere), text("a"), text("x")}, false},
       {"a command without argument", 1, {tag(255), text(kNowhere), text("Status")}, false},
       {"a command with one", 1, {tag(255), text(kNowhere), text("DevLong"), mexhost::double_scalar(1)}, false},
+      {"a read with a time option", 1, {tag(250), text(kNowhere), text("a"), text("posix")}, false},
+      {"a read of names in a column", 1, {tag(250), text(kNowhere), column({"a", "b"})}, false},
+      {"a read of names in an empty cell", 1, {tag(250), text(kNowhere), mexhost::cell_row({})}, false},
+      {"a read of devices in a column", 1, {tag(250), column({kNowhere, kNowhere}), column({"a"})}, false},
+      {"a device pattern as text", 1, {tag(250), text("sys/tg_test/*"), text("a")}, false},
+      {"a write of a cell", 0, {tag(253), text(kNowhere), text("a"), names({"x"})}, false},
+      {"a write of a struct", 0, {tag(253), text(kNowhere), text("a"), mexhost::struct_1x1({{"f", mexhost::double_scalar(1)}})}, false},
+      {"a write of names and values in columns", 0, {tag(253), text(kNowhere), column({"a", "b"}), column({"x", "y"})}, false},
+      {"a command with a cell", 1, {tag(255), text(kNowhere), text("DevVarStringArray"), names({"x"})}, false},
 
-      {"a read with a time option", 1, {tag(250), text(kNowhere), text("a"), text("posix")}, true},
       {"a read of one input", 1, {tag(250), text(kNowhere)}, true},
-      {"a device pattern as text", 1, {tag(250), text("sys/tg_test/*"), text("a")}, true},
       {"a device as a number", 1, {tag(250), mexhost::double_scalar(1), text("a")}, true},
       {"names as a char matrix", 1, {tag(250), text(kNowhere), mexhost::char_array(2, 2, "abcd")}, true},
       {"a name in a cell that is not a char row", 1, {tag(250), text(kNowhere), mexhost::cell_row({mexhost::double_scalar(1)})}, true},
       {"names in a cell, every output", 2, {tag(250), text(kNowhere), names({"a"})}, true},
       {"devices in a cell, every output", 2, {tag(250), names({kNowhere}), text("a")}, true},
-      {"a write of a cell", 0, {tag(253), text(kNowhere), text("a"), names({"x"})}, true},
-      {"a write of a struct", 0, {tag(253), text(kNowhere), text("a"), mexhost::struct_1x1({{"f", mexhost::double_scalar(1)}})}, true},
+      {"a time option in capitals, which the function lowers", 1, {tag(250), text(kNowhere), text("a"), text("POSIX")}, true},
+      {"'datetime', which the function makes", 1, {tag(250), text(kNowhere), text("a"), text("datetime")}, true},
+      {"names in a 2-D cell", 1, {tag(250), text(kNowhere), mexhost::cell_matrix(2, 2, {text("a"), text("b"), text("c"), text("d")})}, true},
+      {"an empty device name, which the function refuses", 1, {tag(250), mexhost::char_array(0, 0, ""), text("a")}, true},
+      {"a write of names with one value", 0, {tag(253), text(kNowhere), names({"a"}), mexhost::double_scalar(1)}, true},
+      {"a write to a pattern", 0, {tag(253), text("sys/tg_test/*"), text("a"), mexhost::double_scalar(1)}, true},
+      {"a command of devices in a cell", 1, {tag(255), names({kNowhere}), text("State")}, true},
       {"a write without value", 0, {tag(253), text(kNowhere), text("a")}, true},
       {"a write to devices in a cell", 0, {tag(253), names({kNowhere}), text("a"), mexhost::double_scalar(1)}, true},
-      {"a command with a cell", 1, {tag(255), text(kNowhere), text("DevVarStringArray"), names({"x"})}, true},
       {"a command with two arguments", 1, {tag(255), text(kNowhere), text("DevLong"), mexhost::double_scalar(1), mexhost::double_scalar(2)}, true},
   };
   for (const Case& c : cases) {

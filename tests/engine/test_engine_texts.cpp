@@ -351,8 +351,10 @@ TEST_F(EngineTexts, ACharacterPastU00FFIsRefusedByNameAndNothingIsWritten) {
     return p;
   };
   const std::string held = "velmora_engine_held";
-  const std::u16string accented = u"velmora_engine_t\u00e9xts";
-  const std::string accented_utf8 = "velmora_engine_t\xC3\xA9xts";
+  // Not the other test's "velmora_engine_texts", which the database's collation matches (e as é):
+  // the two run at once under ctest -j.
+  const std::u16string accented = u"velmora_engine_r\u00e9fused";
+  const std::string accented_utf8 = "velmora_engine_r\xC3\xA9" "fused";
   const std::string attribute = "{'double_scalar': {" + python(accented) + ": ['kept']}}";
   peer("db.put_device_property('" + tt_db() + "', {'" + held + "': ['kept']}); db.put_device_attribute_property('" +
        tt_db() + "', " + attribute + ")");
@@ -366,7 +368,7 @@ TEST_F(EngineTexts, ACharacterPastU00FFIsRefusedByNameAndNothingIsWritten) {
   EXPECT_EQ(printed(peer("TEXT(db.get_device_property('" + tt_db() + "', ['" + held + "'])['" + held + "'])\n" +
                          "TEXT(db.get_device_attribute_property('" + tt_db() + "', {'double_scalar': [" + python(accented) +
                          "]})['double_scalar'][" + python(accented) + "])\n" +
-                         "TEXT(db.get_device_property_list('" + tt_db() + "', 'velmora_engine_t*'))")),
+                         "TEXT(db.get_device_property_list('" + tt_db() + "', 'velmora_engine_r*'))")),
             (std::vector<std::u16string>{u"kept", u"kept"}))
       << "each kept what it held, and no device property of that name was made";
   peer("db.delete_device_property('" + tt_db() + "', ['" + held + "']); db.delete_device_attribute_property('" + tt_db() +

@@ -21,6 +21,7 @@
 
 #include "gateway/MexFile.h"
 #include "call/MexUtils.h"
+#include "engine/EngineNames.h"
 #include "mexhost.h"
 
 namespace {
@@ -158,6 +159,13 @@ bool harmful(int tag, const std::vector<mxArray*>& args) {
   return tag == 211;
 }
 
+// The engine's name of `tag`, if it has one.
+const char* name_of(int tag) {
+  for (const engine_names::TagName& row : engine_names::kNames)
+    if (row.tag == tag) return row.name;
+  return nullptr;
+}
+
 const char* const kGatewayErrors[] = {"initialization failed", "no input argument specified",
                                       "first mex function argument must be a 16 bits integer",
                                       "command tag missing: empty int16 array"};
@@ -191,7 +199,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tag = in.ConsumeIntegralInRange<int>(-5, 50);
       // The raising tags and the engine's own, as often as the others.
       if (engine && in.ConsumeBool()) tag = in.ConsumeBool() ? tag + 100 : in.ConsumeIntegralInRange<int>(198, 220);
-      args.push_back(mexhost::int16_scalar(static_cast<int16_t>(tag)));
+      // The engine's calls by name, as the functions make them, as often as by number.
+      if (const char* name = engine && in.ConsumeBool() ? name_of(tag) : nullptr)
+        args.push_back(mexhost::char_row(name));
+      else
+        args.push_back(mexhost::int16_scalar(static_cast<int16_t>(tag)));
   }
   if (!args.empty()) {
     const size_t more = in.ConsumeIntegralInRange<size_t>(0, 5);
@@ -209,6 +221,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A first argument of any class may be an int16 holding any tag.
   if (!args.empty() && mxIsInt16(args[0]) && mxGetNumberOfElements(args[0]) != 0)
     tag = *static_cast<const int16_t*>(mxGetData(args[0]));
+  // The engine takes a char first argument as a name: its tag's, or refused as no name.
+  const bool named = engine && !args.empty() && mxIsChar(args[0]);
+  if (named) tag = engine_names::tag_of(static_cast<const mxChar*>(mxGetData(args[0])), mxGetNumberOfElements(args[0]));
   if (harmful(tag, args)) return 0;
 
   const int nlhs = in.ConsumeIntegralInRange<int>(0, 2);
@@ -217,6 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.raised) {
     bool documented = false;
     for (const char* e : kGatewayErrors) documented = documented || r.error == e;
+    documented = documented || (named && tag == engine_names::kNone && r.error_id == "velmora:unknown_call");
     // A raising tag's failure: an identifier of its own and a message.
     const bool raising = engine && ((tag >= 102 && tag <= 142) || tag >= 200);
     documented = documented || (raising && r.error_id.rfind("velmora:", 0) == 0 && r.error_id.size() > 8 && !r.error.empty());

@@ -257,9 +257,12 @@ mxArray* sparse(mwSize m, mwSize n, const std::vector<double>& column_major) {
   return a;
 }
 
-mxArray* cell_row(const std::vector<mxArray*>& items) {
-  mxArray* a = built(make2(mxCELL_CLASS, 1, items.size()));
-  for (size_t i = 0; i < items.size(); ++i) store(a, i, items[i], "cell_row");
+mxArray* cell_row(const std::vector<mxArray*>& items) { return cell_matrix(1, items.size(), items); }
+
+mxArray* cell_matrix(mwSize m, mwSize n, const std::vector<mxArray*>& items) {
+  if (items.size() != m * n) throw std::invalid_argument("cell_matrix: " + std::to_string(items.size()) + " items");
+  mxArray* a = built(make2(mxCELL_CLASS, m, n));
+  for (size_t i = 0; i < items.size(); ++i) store(a, i, items[i], "cell_matrix");
   return a;
 }
 

@@ -152,6 +152,7 @@ mxArray* numeric(mxClassID cls, mwSize m, mwSize n, const void* re = nullptr, co
 mxArray* sparse(mwSize m, mwSize n, const std::vector<double>& column_major);
 // A 1-by-N cell / 1-by-1 struct holding the given arrays (they become contained).
 mxArray* cell_row(const std::vector<mxArray*>& items);
+mxArray* cell_matrix(mwSize m, mwSize n, const std::vector<mxArray*>& items);  // items column-major
 mxArray* struct_1x1(const std::vector<std::pair<std::string, mxArray*>>& fields);
 
 // The MATLAB class of a C++ element type.

@@ -313,6 +313,13 @@ function test_named()
   caught(@() velmora_read(tt, 'no_such_attribute'));
   velmora_read(tt, {'no_such_attribute'});
   check_equal('so does one after a failure (items that fail included)', size(velmora_last_error()), [1 0]);
+  % The refusal is the engine's last failure, its text as the error's, whatever characters it holds.
+  [~, message] = caught(@() velmora_read(tt, 'x', 'sécondes'));
+  s = velmora_last_error();
+  check_equal('a refusal''s text crosses to the engine and back unchanged', {s.desc}, {message});
+  addpath(fullfile(mdir, 'private'));
+  check_equal('and the engine''s error code says the last call failed', velmora_engine('error_code'), -1);
+  rmpath(fullfile(mdir, 'private'));
 
   % ---- MATLAB strings: the conversion, with the stand-in string class (lib/string.m) --------------
   addpath(fullfile(mdir, 'private'));
@@ -332,6 +339,41 @@ function test_named()
   };
   for k = 1:rows(strings)
     check_equal(sprintf('string conversion (case %d)', k), plain(strings{k, 1}), strings{k, 2});
+  end
+  rmpath(fullfile(mdir, 'private'));
+
+  % ---- one decision of a read's form, the engine's: each form given as char (the engine's one call
+  % takes it) reads what it reads given as strings (the function converts them and asks again), the
+  % same items in the same shape, failing alike (a failure's text may tell the time of the last try);
+  % the fixture's values are fixed
+  why = @(r) cellfun(@(e) strtok(e, ':'), {r.error}, 'UniformOutput', false);
+  forms = {
+    % devices                 attributes                                   option
+    fix,                      'valid_scalar',                              {}
+    fix,                      {'valid_scalar', 'alarm_scalar'},            {}
+    fix,                      {'valid_scalar'; 'alarm_scalar'; 'nothing'}, {'posix'}
+    fix,                      cell(0, 1),                                  {}
+    {fix; nowhere},           'valid_scalar',                              {}
+    {fix, tt},                {'valid_scalar'; 'alarm_scalar'},            {'datenum'}
+    'test/velmora/*',         'valid_scalar',                              {}
+  };
+  addpath(fullfile(mdir, 'private'));
+  for k = 1:rows(forms)
+    [d, a, option] = forms{k, :};
+    by_engine = velmora_read(d, a, option{:});
+    by_function = velmora_read(string(d), string(a), option{:});
+    if isstruct(by_engine)
+      same = isequal(size(by_engine), size(by_function)) && ...
+             isequal({by_engine.device; by_engine.name; by_engine.value}, ...
+                     {by_function.device; by_function.name; by_function.value}) && ...
+             isequal(why(by_engine), why(by_function));
+    else
+      same = isequal(by_engine, by_function);
+    end
+    check(sprintf('the engine''s form and the function''s path read alike (case %d)', k), same);
+    [~, message] = caught(@() velmora_engine('read', d, a, option{:}));
+    check(sprintf('and the engine''s one call takes it (case %d: %s)', k, message), ...
+          isempty(strfind(message, 'another form')));
   end
   rmpath(fullfile(mdir, 'private'));
 
