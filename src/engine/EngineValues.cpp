@@ -13,11 +13,13 @@
 #include "conversion/DataAdapter.h"
 #include "conversion/Decode.h"
 #include "conversion/Encode.h"
+#include "conversion/EngineRecords.h"
 #include "conversion/Pipes.h"
 #include "operations/CommandHistory.h"
 #include "engine/DatabaseCall.h"
 #include "operations/HandlerFrame.h"
 #include "engine/Engine.h"
+#include "engine/TimeOption.h"
 #include "platform/Arrays.h"
 #include "platform/StructBuilder.h"
 
@@ -25,32 +27,11 @@ namespace {
 
 using Use = HandlerFrame::Use;
 
-// How times are given: a date number (MATLAB's datenum), or seconds since 1970 exact to the
-// device's microsecond (a date number resolves only some 10 us).
-enum class Times { kDateNumber, kPosix };
+using records::Entry;
+using records::Item;
+using Times = DataAdapter::Times;
 
-// The time option at `pos`, when given: 'datenum' or 'posix'.
-bool read_times(HandlerFrame& frame, int pos, Times& times) {
-  times = Times::kDateNumber;
-  if (pos >= MexArgs::current().nrhs()) return true;
-  std::string word;
-  if (!frame.read_string(pos, word)) return false;
-  if (word == "posix") times = Times::kPosix;
-  else if (word != "datenum") return frame.refuse("invalid argin specified", "the time option is 'datenum' or 'posix'");
-  return true;
-}
-
-double time_of(const Tango::TimeVal& t, Times times) {
-  if (times == Times::kDateNumber) return DataAdapter::date_number(t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6 + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-const char* quality_name(Tango::AttrQuality q) {
-  double code = 0;
-  const char* name = "";
-  DataAdapter::quality(q, code, name);
-  return name;
-}
+const char* quality_name(Tango::AttrQuality q) { return DataAdapter::quality(q).name; }
 
 // An empty result: what a function gives where there is no value (a reading without data, a
 // command that returns nothing).
@@ -77,32 +58,6 @@ AttrLayout declared(DeviceDesc* desc, int index) {
 
 // ---- items: one per attribute read, each with its value or why it has none ------------------------
 
-const char* const lk_item_fields[] = {"device", "name", "value", "quality", "time", "error"};
-
-struct Item {
-  std::string device;
-  std::string name;
-  ArrayPtr value;
-  std::string quality;
-  double time = 0;
-  bool timed = false;
-  std::string error;  // '' for an item that was read
-
-  void failed(const Refusal& why) {
-    Tango::DevErrorList errors;
-    errors.length(static_cast<CORBA::ULong>(why.entries().size()));
-    for (CORBA::ULong i = 0; i < errors.length(); ++i) {
-      const Refusal::Entry& e = why.entries()[i];
-      errors[i].reason = CORBA::string_dup(e.reason.c_str());
-      errors[i].desc = CORBA::string_dup(e.desc.c_str());
-      errors[i].origin = CORBA::string_dup(e.origin.c_str());
-      errors[i].severity = e.severity;
-    }
-    // The identifier the same failure raises, then what says most about it.
-    error = Failure::identifier(errors).substr(8) + ": " + Failure::message(errors);
-  }
-};
-
 // `reading` of the attribute at `index` (checked as read) into `item`.
 void fill(Item& item, DeviceDesc* desc, int index, Tango::DeviceAttribute& reading, Times times) {
   if (reading.has_failed()) return item.failed(Refusal(reading.get_err_stack()));
@@ -110,68 +65,12 @@ void fill(Item& item, DeviceDesc* desc, int index, Tango::DeviceAttribute& readi
   if (v.value.failed()) return item.failed(v.value.refusal);
   item.value = std::move(v.value.value);
   item.quality = quality_name(reading.quality);
-  item.time = time_of(reading.time, times);
+  item.time = DataAdapter::time(reading.time, times);
   item.timed = true;
 }
 
-int give_items(HandlerFrame& frame, std::vector<Item>& items, StructBuilder& s) {
-  if (!s) return frame.out_of_memory("mxCreateStructArray");
-  for (size_t i = 0; i < items.size(); ++i) {
-    Item& item = items[i];
-    // A text like the previous item's (a device's name over its attributes, an attribute's over
-    // many devices, a quality, an empty error) is that item's value, not a new one.
-    const Item* before = i > 0 ? &items[i - 1] : nullptr;
-    const bool made = s.set_text_as_before(i, 0, item.device, before ? &before->device : nullptr) &&
-                      s.set_text_as_before(i, 1, item.name, before ? &before->name : nullptr) &&
-                      s.set(i, 2, item.value ? item.value.release() : none().release(), "mxCreateNumericArray") &&
-                      s.set_text_as_before(i, 3, item.quality, before ? &before->quality : nullptr) &&
-                      (item.timed ? s.set_real(i, 4, item.time) : s.set(i, 4, none().release(), "mxCreateDoubleMatrix")) &&
-                      s.set_text_as_before(i, 5, item.error, before ? &before->error : nullptr);
-    if (!made) return frame.out_of_memory(s.failed_creation());
-  }
-  return frame.done(s.release());
-}
-
-int give_items(HandlerFrame& frame, std::vector<Item>& items) {
-  StructBuilder s(items.size(), lk_item_fields);
-  return give_items(frame, items, s);
-}
-
-// ---- history entries, shaped as the values read -------------------------------------------------
-
-const char* const lk_attribute_entry_fields[] = {"time", "value", "quality", "error"};
-const char* const lk_command_entry_fields[] = {"time", "value", "error"};
-
-struct Entry {
-  double time = 0;
-  ArrayPtr value;
-  std::string quality;
-  std::string error;
-};
-
-template <size_t N>
-int give_entries(HandlerFrame& frame, std::vector<Entry>& entries, const char* const (&fields)[N]) {
-  StructBuilder s(entries.size(), fields);
-  if (!s) return frame.out_of_memory("mxCreateStructArray");
-  const bool qualities = N == 4;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    Entry& e = entries[i];
-    const Entry* before = i > 0 ? &entries[i - 1] : nullptr;
-    const bool made = s.set_real(i, 0, e.time) &&
-                      s.set(i, 1, e.value ? e.value.release() : none().release(), "mxCreateNumericArray") &&
-                      (!qualities || s.set_text_as_before(i, 2, e.quality, before ? &before->quality : nullptr)) &&
-                      s.set_text_as_before(i, N - 1, e.error, before ? &before->error : nullptr);
-    if (!made) return frame.out_of_memory(s.failed_creation());
-  }
-  return frame.done(s.release());
-}
-
-// The error text of a history entry that failed, as an item's.
-template <class Kept>
-std::string error_of(Kept& kept) {
-  Item item;
-  item.failed(Refusal(kept.get_err_stack()));
-  return item.error;
+int give_items(HandlerFrame& frame, std::vector<Item>& items, size_t m, size_t n) {
+  return frame.give_made(EngineRecords::from(items, m, n));
 }
 
 // The 1-by-n cell of texts at `pos`, refused as `what`.
@@ -204,7 +103,8 @@ int Engine::read_value() {
   if (v.value.failed()) return frame.refused(v.value.refusal);
   if (frame.done(v.value.value ? std::move(v.value.value) : none()) != kNoError) return kError;
   if (frame.wants(1) && frame.done(ArrayPtr(Arrays::text(quality_name(reading.quality))), 1) != kNoError) return kError;
-  if (frame.wants(2) && frame.done(ArrayPtr(Arrays::real(time_of(reading.time, times))), 2) != kNoError) return kError;
+  if (frame.wants(2) && frame.done(ArrayPtr(Arrays::real(DataAdapter::time(reading.time, times))), 2) != kNoError)
+    return kError;
   if (frame.wants(3) && frame.done(v.set ? std::move(v.set) : none(), 3) != kNoError) return kError;
   return kNoError;
 }
@@ -259,7 +159,7 @@ int Engine::read_items() {
       items[i].failed(Refusal(e));
     }
   }
-  return give_items(frame, items);
+  return give_items(frame, items, 1, items.size());
 }
 
 namespace {
@@ -377,8 +277,7 @@ int Engine::read_devices() {
       ++k;
     }
   }
-  StructBuilder s(m, targets.size(), lk_item_fields);
-  return give_items(frame, items, s);
+  return give_items(frame, items, m, targets.size());
 }
 
 int Engine::write_devices() {
@@ -704,17 +603,17 @@ int Engine::attribute_history_items() {
   for (size_t i = 0; i < entries.size(); ++i) {
     Tango::DeviceAttributeHistory& k = (*kept)[i];
     Entry& e = entries[i];
-    e.time = time_of(k.time, times);
+    e.time = DataAdapter::time(k.time, times);
     e.quality = quality_name(k.quality);
     if (k.has_failed()) {
-      e.error = error_of(k);
+      e.error = records::error_text(k.get_err_stack());
       continue;
     }
     Decode::Values v = Decode::values(k, layout_of(desc, index, k));
     if (v.value.failed()) return frame.refused(v.value.refusal);
     e.value = std::move(v.value.value);
   }
-  return give_entries(frame, entries, lk_attribute_entry_fields);
+  return frame.give_made(EngineRecords::from(entries, Entry::Of::kAttribute));
 }
 
 int Engine::command_history_items() {
@@ -732,14 +631,14 @@ int Engine::command_history_items() {
   for (size_t i = 0; i < entries.size(); ++i) {
     Tango::DeviceDataHistory& k = (*kept)[i];
     Entry& e = entries[i];
-    e.time = time_of(k.get_date(), times);
+    e.time = DataAdapter::time(k.get_date(), times);
     if (k.has_failed()) {
-      e.error = error_of(k);
+      e.error = records::error_text(k.get_err_stack());
       continue;
     }
     Converted value = Decode::result(k);
     if (value.failed()) return frame.refused(value.refusal);
     e.value = std::move(value.value);
   }
-  return give_entries(frame, entries, lk_command_entry_fields);
+  return frame.give_made(EngineRecords::from(entries, Entry::Of::kCommand));
 }

@@ -668,15 +668,18 @@ TEST(Qualities, EveryTangoQualityHasItsCodeAndName) {
                         {Tango::ATTR_WARNING, -4, "WARNING"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    double code = 99;
-    const char* name = nullptr;
-    ASSERT_TRUE(DataAdapter::quality(c.q, code, name));
-    EXPECT_EQ(code, c.code);
+    const DataAdapter::Quality q = DataAdapter::quality(c.q);
+    ASSERT_TRUE(q.known);
+    EXPECT_EQ(q.code, c.code);
     if (c.code == 0) {
-      EXPECT_FALSE(std::signbit(code)) << "0, not -0: mat2str shows -0 and 1/q is -Inf";
+      EXPECT_FALSE(std::signbit(q.code)) << "0, not -0: mat2str shows -0 and 1/q is -Inf";
     }
-    EXPECT_STREQ(name, c.name);
+    EXPECT_STREQ(q.name, c.name);
   }
+  // A code past them: the tag protocol leaves both fields empty, the engine shows ''.
+  const DataAdapter::Quality past = DataAdapter::quality(static_cast<Tango::AttrQuality>(5));
+  EXPECT_FALSE(past.known);
+  EXPECT_STREQ(past.name, "");
 }
 
 // ---- every creation of a conversion made to fail ----------------------------------------------
