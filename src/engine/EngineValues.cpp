@@ -73,6 +73,55 @@ int give_items(HandlerFrame& frame, std::vector<Item>& items, size_t m, size_t n
   return frame.give_made(EngineRecords::from(items, m, n));
 }
 
+// The items of `names` on `desc`, with their attributes' indices; a name the device does not have
+// is that item's failure.
+std::vector<Item> items_of(const std::string& device, DeviceDesc* desc, const std::vector<std::string>& names,
+                           std::vector<int>& index) {
+  std::vector<Item> items(names.size());
+  index.assign(names.size(), -1);
+  for (size_t i = 0; i < names.size(); ++i) {
+    items[i].device = device;
+    items[i].name = names[i];
+    index[i] = desc->attr_exists(names[i]);
+    if (index[i] < 0)
+      items[i].failed(Refusal("API_AttrNotFound", names[i] + " is not a valid " + device + " attribute",
+                              "Velmora::read_attributes"));
+  }
+  return items;
+}
+
+// The items whose attribute the device has, read in one call, or one by one when that call fails as
+// a whole, so that one item does not hide the others.
+void read_into(DeviceDesc* desc, std::vector<Item>& items, const std::vector<int>& index, Times times) {
+  std::vector<std::string> asked;
+  std::vector<size_t> asked_for;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (index[i] >= 0) {
+      asked.push_back(items[i].name);
+      asked_for.push_back(i);
+    }
+  std::unique_ptr<std::vector<Tango::DeviceAttribute>> readings;
+  try {
+    if (!asked.empty()) readings.reset(desc->proxy()->read_attributes(asked));
+  } catch (...) {
+    HostUnwind::let_through();
+    readings.reset();
+  }
+  for (size_t k = 0; k < asked_for.size(); ++k) {
+    const size_t i = asked_for[k];
+    if (readings && k < readings->size()) {
+      fill(items[i], desc, index[i], (*readings)[k], times);
+      continue;
+    }
+    try {
+      Tango::DeviceAttribute reading = desc->proxy()->read_attribute(asked[k]);
+      fill(items[i], desc, index[i], reading, times);
+    } catch (const Tango::DevFailed& e) {
+      items[i].failed(Refusal(e));
+    }
+  }
+}
+
 // The 1-by-n cell of texts at `pos`, refused as `what`.
 bool read_names(HandlerFrame& frame, int pos, const char* what, std::vector<std::string>& names) {
   const mxArray* list = frame.read_row(pos, mxCELL_CLASS, what);
@@ -121,44 +170,9 @@ int Engine::read_items() {
       [&] { return "failed to read attributes on " + frame.device_name(); });
   if (desc == nullptr) return kError;
 
-  // A name the device does not have is that item's failure; the others are read in one call, or one
-  // by one when that call fails as a whole, so that one item does not hide the others.
-  std::vector<Item> items(names.size());
-  std::vector<int> index(names.size());
-  std::vector<std::string> asked;
-  std::vector<size_t> asked_for;
-  for (size_t i = 0; i < names.size(); ++i) {
-    items[i].device = frame.device_name();
-    items[i].name = names[i];
-    index[i] = desc->attr_exists(names[i]);
-    if (index[i] < 0) {
-      items[i].failed(Refusal("API_AttrNotFound", names[i] + " is not a valid " + frame.device_name() + " attribute",
-                              "Velmora::read_attributes"));
-      continue;
-    }
-    asked.push_back(names[i]);
-    asked_for.push_back(i);
-  }
-  std::unique_ptr<std::vector<Tango::DeviceAttribute>> readings;
-  try {
-    if (!asked.empty()) readings.reset(desc->proxy()->read_attributes(asked));
-  } catch (...) {
-    HostUnwind::let_through();
-    readings.reset();
-  }
-  for (size_t k = 0; k < asked_for.size(); ++k) {
-    const size_t i = asked_for[k];
-    if (readings && k < readings->size()) {
-      fill(items[i], desc, index[i], (*readings)[k], times);
-      continue;
-    }
-    try {
-      Tango::DeviceAttribute reading = desc->proxy()->read_attribute(asked[k]);
-      fill(items[i], desc, index[i], reading, times);
-    } catch (const Tango::DevFailed& e) {
-      items[i].failed(Refusal(e));
-    }
-  }
+  std::vector<int> index;
+  std::vector<Item> items = items_of(frame.device_name(), desc, names, index);
+  read_into(desc, items, index, times);
   return give_items(frame, items, 1, items.size());
 }
 
@@ -518,49 +532,45 @@ int Engine::write_pipe() {
 
 namespace {
 
-// What the Tango library's EncodedAttribute decodes: the image at `attr`, rows of `width` pixels.
+// The pixels the library decoded, rows of `width`, each pixel `stride` values of which the first
+// `planes` are kept (RGB: red, green, blue and an unused one), as a height-by-width(-by-planes)
+// array in MATLAB's order.
+template <class Pixel>
+bool image_of(HandlerFrame& frame, const Pixel* pixels, int width, int height, size_t planes, size_t stride,
+              mxClassID cls, ArrayPtr& out) {
+  const size_t h = static_cast<size_t>(std::max(height, 0));
+  const size_t w = static_cast<size_t>(std::max(width, 0));
+  out.reset(planes == 1 ? Arrays::unfilled(h, w, cls) : Arrays::numeric(h, w, planes, cls));
+  if (!out) return frame.refuse("out of memory", "mxCreateNumericArray failed");
+  Pixel* to = static_cast<Pixel*>(mxGetData(out.get()));
+  for (size_t r = 0; r < h; ++r)
+    for (size_t c = 0; c < w; ++c)
+      for (size_t p = 0; p < planes; ++p) to[p * h * w + c * h + r] = pixels[(r * w + c) * stride + p];
+  return true;
+}
+
+// What the Tango library's EncodedAttribute decodes: the image at `attr`.
 bool decoded(HandlerFrame& frame, Tango::DeviceAttribute& attr, const std::string& format, ArrayPtr& out) {
   Tango::EncodedAttribute codec;
   int width = 0;
   int height = 0;
-  const auto sizes = [&](int planes) {
-    return std::make_pair(static_cast<size_t>(std::max(height, 0)), static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(planes));
-  };
-  if (format == "GRAY8" || format == "JPEG_GRAY8") {
+  if (format == "GRAY8" || format == "JPEG_GRAY8" || format == "RGB24" || format == "JPEG_RGB") {
+    const bool gray = format == "GRAY8" || format == "JPEG_GRAY8";
     unsigned char* pixels = nullptr;
-    if (!frame.call([&] { codec.decode_gray8(&attr, &width, &height, &pixels); })) return false;
+    if (!frame.call([&] {
+          if (gray) codec.decode_gray8(&attr, &width, &height, &pixels);
+          else codec.decode_rgb32(&attr, &width, &height, &pixels);
+        }))
+      return false;
     std::unique_ptr<unsigned char[]> owned(pixels);
-    out.reset(Arrays::unfilled(sizes(1).first, sizes(1).second, mxUINT8_CLASS));
-    if (!out) return frame.refuse("out of memory", "mxCreateNumericArray failed");
-    uint8_t* to = static_cast<uint8_t*>(mxGetData(out.get()));
-    for (int r = 0; r < height; ++r)
-      for (int c = 0; c < width; ++c) to[static_cast<size_t>(c) * static_cast<size_t>(height) + static_cast<size_t>(r)] = pixels[r * width + c];
-    return true;
+    return gray ? image_of(frame, pixels, width, height, 1, 1, mxUINT8_CLASS, out)
+                : image_of(frame, pixels, width, height, 3, 4, mxUINT8_CLASS, out);
   }
   if (format == "GRAY16") {
     unsigned short* pixels = nullptr;
     if (!frame.call([&] { codec.decode_gray16(&attr, &width, &height, &pixels); })) return false;
     std::unique_ptr<unsigned short[]> owned(pixels);
-    out.reset(Arrays::unfilled(sizes(1).first, sizes(1).second, mxUINT16_CLASS));
-    if (!out) return frame.refuse("out of memory", "mxCreateNumericArray failed");
-    uint16_t* to = static_cast<uint16_t*>(mxGetData(out.get()));
-    for (int r = 0; r < height; ++r)
-      for (int c = 0; c < width; ++c) to[static_cast<size_t>(c) * static_cast<size_t>(height) + static_cast<size_t>(r)] = pixels[r * width + c];
-    return true;
-  }
-  if (format == "RGB24" || format == "JPEG_RGB") {
-    unsigned char* pixels = nullptr;  // four bytes a pixel: red, green, blue and an unused one
-    if (!frame.call([&] { codec.decode_rgb32(&attr, &width, &height, &pixels); })) return false;
-    std::unique_ptr<unsigned char[]> owned(pixels);
-    const size_t h = static_cast<size_t>(std::max(height, 0));
-    const size_t w = static_cast<size_t>(std::max(width, 0));
-    out.reset(Arrays::numeric(h, w, 3, mxUINT8_CLASS));
-    if (!out) return frame.refuse("out of memory", "mxCreateNumericArray failed");
-    uint8_t* to = static_cast<uint8_t*>(mxGetData(out.get()));
-    for (size_t r = 0; r < h; ++r)
-      for (size_t c = 0; c < w; ++c)
-        for (size_t p = 0; p < 3; ++p) to[p * h * w + c * h + r] = pixels[(r * w + c) * 4 + p];
-    return true;
+    return image_of(frame, pixels, width, height, 1, 1, mxUINT16_CLASS, out);
   }
   return frame.refuse("invalid value", "the format " + format + " is not one the Tango library decodes (GRAY8, GRAY16, RGB24, JPEG_GRAY8, JPEG_RGB)");
 }
