@@ -379,7 +379,7 @@ BROKEN_CASES = [
     ("attribute_list_query raises DevFailed", ("attribute_list_query fails",), "VELMORA_Broken"),
     ("command_list_query works", ("commands",),
      ["AlwaysFails", "DevDouble", "FailsEveryOther", "Init", "KeepText", "KeepTexts", "Push", "PushCount",
-      "PushDataReady", "PushUser", "RefuseConfigs", "SetStateCode", "Sleep", "State", "StateCode", "Status"]),
+      "PushDataReady", "PushUser", "RefuseConfigs", "Relabel", "SetStateCode", "Sleep", "State", "StateCode", "Status"]),
     ("attributes still read", ("valid_scalar",), 3.5),
 ]
 

@@ -120,6 +120,12 @@ TEST_F(EngineFixture, AnEventsConfigurationIsItsOwn) {
   Tango::DevErrorList errors = gone();
   Tango::DevErrorList none;
   auto* config = new Tango::AttributeInfoEx;
+  // Every enumeration the configuration's struct shows set: left as the allocation found them they
+  // are no value of their type.
+  config->writable = Tango::READ;
+  config->data_format = Tango::SCALAR;
+  config->disp_level = Tango::OPERATOR;
+  config->data_type = Tango::DEV_DOUBLE;
   config->name = "pushed";
   config->unit = "mm";
   Tango::AttrConfEventData conf(nullptr, name, kind, config, none);

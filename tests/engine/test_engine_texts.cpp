@@ -228,7 +228,9 @@ TEST_F(EngineTexts, WhatTheEngineWritesPyTangoReadsAndTheOtherWayRound) {
   const std::string tt = "d = tango.DeviceProxy('" + tt_db() + "')\n";
   const std::string fix = "d = tango.DeviceProxy('" + fix_db_ + "')\n";
   const std::string cls = "TangoTest";
-  const std::string prop = "velmora_engine_texts";
+  // Not velmora_engine_texts: the database takes that name for the next test's "velmora_engine_téxts"
+  // (its collation ignores accents), and ctest runs the two at once.
+  const std::string prop = "velmora_engine_roundtrip";
   struct Path {
     const char* what;
     bool one;  // a scalar: each text on its own
