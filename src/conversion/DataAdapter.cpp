@@ -72,19 +72,18 @@ using traits::AttrKind;
 const double lk_time_factor = 1.157407407407407e-05;
 const double lk_time_reference = 719529.0;
 
-double DataAdapter::date_number(const Tango::TimeVal& t) {
-  return ((t.tv_sec + t.tv_usec * 0.000001) + t.tv_nsec * 0.000000001) * lk_time_factor +
-         lk_time_reference;
+double DataAdapter::time(const Tango::TimeVal& t, Times times) {
+  if (times == Times::kPosix)
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6 + static_cast<double>(t.tv_nsec) * 1e-9;
+  return ((t.tv_sec + t.tv_usec * 0.000001) + t.tv_nsec * 0.000000001) * lk_time_factor + lk_time_reference;
 }
 
-bool DataAdapter::quality(Tango::AttrQuality q, double& code, const char*& name) {
+DataAdapter::Quality DataAdapter::quality(Tango::AttrQuality q) {
   // Tango numbers them 0 to 4; negated, as the first three always were.
   const char* const names[] = {"VALID", "INVALID", "ALARM", "CHANGING", "WARNING"};
   const int n = static_cast<int>(q);
-  if (n < 0 || n > 4) return false;
-  code = static_cast<double>(-n);  // VALID is 0, not -0
-  name = names[n];
-  return true;
+  if (n < 0 || n > 4) return Quality{};
+  return Quality{static_cast<double>(-n), names[n], true};  // VALID is 0, not -0
 }
 
 const char* DataAdapter::argin_shape(long type) {

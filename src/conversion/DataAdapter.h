@@ -28,11 +28,22 @@ class DataAdapter {
   // INVALID that carries no value gives none (null) and succeeds.
   int decode_attr(DeviceDesc* device, int attr_index, Tango::DeviceAttribute& attr, mxArray*& value);
 
-  // A Tango time stamp as a MATLAB date number (no time zone).
-  static double date_number(const Tango::TimeVal& t);
+  // A reading's time and quality as every record of one shows them, the tag protocol's and the
+  // engine's alike.
+  //
+  // How times are given: a date number (MATLAB's datenum, no time zone), or seconds since 1970 exact
+  // to the device's microsecond (a date number resolves only some 10 us).
+  enum class Times { kDateNumber, kPosix };
+  static double time(const Tango::TimeVal& t, Times times);
+  static double date_number(const Tango::TimeVal& t) { return time(t, Times::kDateNumber); }
   // The quality of a reading as MATLAB code sees it: 0 "VALID", -1 "INVALID", -2 "ALARM",
-  // -3 "CHANGING", -4 "WARNING"; false for a code past them.
-  static bool quality(Tango::AttrQuality q, double& code, const char*& name);
+  // -3 "CHANGING", -4 "WARNING"; not known (0, "") for a code past them.
+  struct Quality {
+    double code = 0;
+    const char* name = "";
+    bool known = false;
+  };
+  static Quality quality(Tango::AttrQuality q);
 
   // What MATLAB value stands for a command argument / result of a Tango type ("1-by-n int32"), and
   // for an attribute value of a data format and type ("m-by-n double"); "not supported" where no

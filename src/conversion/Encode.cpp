@@ -251,27 +251,32 @@ std::unique_ptr<Sequence> sequence_of(const Refuser& r, const mxArray* a, Shape 
   return seq;
 }
 
+// One text, from a char row ('' (0-by-0) is an empty text too), into a new string sequence of one.
+std::unique_ptr<Tango::DevVarStringArray> one_text(const Refuser& r, const mxArray* a) {
+  if (!mxIsChar(a) || (mxGetM(a) != 1 && mxGetNumberOfElements(a) != 0)) {
+    r.invalid("1-by-n char array expected");
+    return nullptr;
+  }
+  std::string text;
+  if (!InputTexts::text(a, "char array", r.origin(), text, r.why(), Arrays::kValueText)) return nullptr;
+  auto seq = std::make_unique<Tango::DevVarStringArray>(1);
+  seq->length(1);
+  (*seq)[0] = CORBA::string_dup(text.c_str());
+  return seq;
+}
+
 // Texts: a char row for one, a cell of char rows for a line or a matrix; into a new string sequence.
 std::unique_ptr<Tango::DevVarStringArray> texts_of(const Refuser& r, const mxArray* a, Shape shape, size_t& rows,
                                                    size_t& cols) {
-  auto seq = std::make_unique<Tango::DevVarStringArray>();
-  std::string text;
   if (shape == Shape::kOne) {
-    // '' (0-by-0) is an empty text too.
-    if (!mxIsChar(a) || (mxGetM(a) != 1 && mxGetNumberOfElements(a) != 0)) {
-      r.invalid("1-by-n char array expected");
-      return nullptr;
-    }
-    if (!InputTexts::text(a, "char array", r.origin(), text, r.why(), Arrays::kValueText)) return nullptr;
     rows = cols = 1;
-    seq->length(1);
-    (*seq)[0] = CORBA::string_dup(text.c_str());
-    return seq;
+    return one_text(r, a);
   }
   if (!mxIsCell(a) || !fits_shape(a, shape, rows, cols)) {
     r.invalid(std::string(shape_word(shape)) + " cell array expected");
     return nullptr;
   }
+  auto seq = std::make_unique<Tango::DevVarStringArray>();
   seq->length(static_cast<CORBA::ULong>(rows * cols));
   // MATLAB's order is column by column, Tango's row by row; a refusal names the first cell refused
   // in Tango's order.
@@ -291,11 +296,8 @@ std::unique_ptr<Tango::DevVarStringArray> texts_of(const Refuser& r, const mxArr
     return true;
   });
   if (first == rows * cols) return seq;
-  if (shape_refused) {
-    r.invalid("cell of 1-by-n char arrays expected");
-  } else {
-    InputTexts::gave_text(refused_read, "cell", r.origin(), r.why());
-  }
+  if (shape_refused) r.invalid("cell of 1-by-n char arrays expected");
+  else InputTexts::gave_text(refused_read, "cell", r.origin(), r.why());
   return nullptr;
 }
 
@@ -338,6 +340,52 @@ bool enum_index(const Refuser& r, const mxArray* a, const std::vector<std::strin
   return true;
 }
 
+// A sequence made for an argument, handed over to it; false when none was made (refused).
+template <class Sequence>
+bool handed(Tango::DeviceData& argin, std::unique_ptr<Sequence> seq) {
+  if (!seq) return false;
+  argin << seq.release();
+  return true;
+}
+
+// A compound argument: the number part as the engine takes numbers (doubles the type holds), the
+// texts as they are.
+template <class T>
+bool engine_compound(const Refuser& r, const mxArray* value, Tango::DeviceData& argin) {
+  using Numbers = typename T::Numbers;
+  const std::string field = T::kNumberField;
+  if (!InputShape::is_scalar(value, mxSTRUCT_CLASS)) return r.invalid(T::kStructExpected);
+  const mxArray* numbers = mxGetField(value, 0, T::kNumberField);
+  if (numbers == nullptr) return r.invalid("struct should contain a field named '" + field + "'");
+  const mxArray* strings = mxGetField(value, 0, "svalue");
+  if (strings == nullptr) return r.invalid("struct should contain a field named 'svalue'");
+  auto seq = std::make_unique<typename T::Sequence>();
+  size_t rows = 0;
+  size_t cols = 0;
+  if (!numbers_into<typename Numbers::Element, typename MatlabElement<Numbers::kClass>::type>(
+          r, numbers, Shape::kLine, Numbers::kClass, Numbers::kClassName, rows, cols, [&](size_t n) {
+            T::numbers(*seq).length(static_cast<CORBA::ULong>(n));
+            return T::numbers(*seq).get_buffer();
+          }))
+    return false;
+  auto texts = texts_of(r, strings, Shape::kLine, rows, cols);
+  if (!texts) return false;
+  seq->svalue = *texts;
+  return handed(argin, std::move(seq));
+}
+
+bool engine_encoded(const Refuser& r, const mxArray* value, Tango::DeviceData& argin) {
+  std::string format;
+  std::vector<unsigned char> data;
+  if (!encoded_of(r, value, format, data)) return false;
+  Tango::DevEncoded e;
+  e.encoded_format = CORBA::string_dup(format.c_str());
+  e.encoded_data.length(static_cast<CORBA::ULong>(data.size()));
+  if (!data.empty()) std::memcpy(e.encoded_data.get_buffer(), data.data(), data.size());
+  argin << e;
+  return true;
+}
+
 // A command argument of trait T, as the engine takes it.
 template <class T>
 bool engine_argin(const Refuser& r, const mxArray* value, Tango::DeviceData& argin) {
@@ -354,17 +402,11 @@ bool engine_argin(const Refuser& r, const mxArray* value, Tango::DeviceData& arg
     // Bytes also come as the characters of a char row, as the tag protocol takes them.
     if constexpr (T::kKind == Kind::kChars)
       if (mxIsChar(value)) return encode_chars<T>(r, value, argin);
-    auto seq = sequence_of<typename T::Sequence, typename T::Element, typename MatlabElement<T::kClass>::type>(
-        r, value, Shape::kLine, T::kClass, T::kClassName, rows, cols);
-    if (!seq) return false;
-    argin << seq.release();
-    return true;
+    return handed(argin, sequence_of<typename T::Sequence, typename T::Element, typename MatlabElement<T::kClass>::type>(
+                             r, value, Shape::kLine, T::kClass, T::kClassName, rows, cols));
   } else if constexpr (T::kKind == Kind::kBooleans) {
-    auto seq = sequence_of<typename T::Sequence, CORBA::Boolean, mxLogical>(r, value, Shape::kLine, mxLOGICAL_CLASS,
-                                                                           "logical", rows, cols);
-    if (!seq) return false;
-    argin << seq.release();
-    return true;
+    return handed(argin, sequence_of<typename T::Sequence, CORBA::Boolean, mxLogical>(
+                             r, value, Shape::kLine, mxLOGICAL_CLASS, "logical", rows, cols));
   } else if constexpr (T::kKind == Kind::kString) {
     auto seq = texts_of(r, value, Shape::kOne, rows, cols);
     if (!seq) return false;
@@ -372,44 +414,27 @@ bool engine_argin(const Refuser& r, const mxArray* value, Tango::DeviceData& arg
     argin << text;
     return true;
   } else if constexpr (T::kKind == Kind::kStrings) {
-    auto seq = texts_of(r, value, Shape::kLine, rows, cols);
-    if (!seq) return false;
-    argin << seq.release();
-    return true;
+    return handed(argin, texts_of(r, value, Shape::kLine, rows, cols));
   } else if constexpr (T::kKind == Kind::kCompound) {
-    // The number part as the engine takes numbers (doubles the type holds), the texts as they are.
-    using Numbers = typename T::Numbers;
-    const std::string field = T::kNumberField;
-    if (!InputShape::is_scalar(value, mxSTRUCT_CLASS)) return r.invalid(T::kStructExpected);
-    const mxArray* numbers = mxGetField(value, 0, T::kNumberField);
-    if (numbers == nullptr) return r.invalid("struct should contain a field named '" + field + "'");
-    const mxArray* strings = mxGetField(value, 0, "svalue");
-    if (strings == nullptr) return r.invalid("struct should contain a field named 'svalue'");
-    auto seq = std::make_unique<typename T::Sequence>();
-    if (!numbers_into<typename Numbers::Element, typename MatlabElement<Numbers::kClass>::type>(
-            r, numbers, Shape::kLine, Numbers::kClass, Numbers::kClassName, rows, cols, [&](size_t n) {
-              T::numbers(*seq).length(static_cast<CORBA::ULong>(n));
-              return T::numbers(*seq).get_buffer();
-            }))
-      return false;
-    auto texts = texts_of(r, strings, Shape::kLine, rows, cols);
-    if (!texts) return false;
-    seq->svalue = *texts;
-    argin << seq.release();
-    return true;
+    return engine_compound<T>(r, value, argin);
   } else if constexpr (T::kKind == Kind::kEncoded) {
-    std::string format;
-    std::vector<unsigned char> data;
-    if (!encoded_of(r, value, format, data)) return false;
-    Tango::DevEncoded e;
-    e.encoded_format = CORBA::string_dup(format.c_str());
-    e.encoded_data.length(static_cast<CORBA::ULong>(data.size()));
-    if (!data.empty()) std::memcpy(e.encoded_data.get_buffer(), data.data(), data.size());
-    argin << e;
-    return true;
+    return engine_encoded(r, value, argin);
   } else {
     return r.error("internal error", T::kUnsupportedArgin);  // states
   }
+}
+
+// A scalar enumeration, by label or index.
+bool engine_enum(const Refuser& r, const AttrLayout& layout, const mxArray* value, Tango::DeviceAttribute& attr) {
+  if (layout.format != Tango::SCALAR) return r.error("unexpected TANGO data type", "only a scalar enumeration is written");
+  short index = 0;
+  if (!enum_index(r, value, layout.labels, index)) return false;
+  auto seq = std::make_unique<Tango::DevVarShortArray>(1);
+  seq->length(1);
+  (*seq)[0] = index;
+  attr.insert(seq.release(), 1, 0);
+  attr.data_type = Tango::DEV_ENUM;
+  return true;
 }
 
 // An attribute value of `layout`, as the engine takes it: every type, every format.
@@ -418,36 +443,23 @@ bool engine_attribute(const Refuser& r, const AttrLayout& layout, const mxArray*
   size_t rows = 0;
   size_t cols = 0;
   // Tango counts an image's columns as x and its rows as y; a scalar is 1 by 0, a spectrum n by 0.
-  const auto dims = [&](auto seq) {
-    const int x = static_cast<int>(cols);
-    const int y = shape == Shape::kMatrix ? static_cast<int>(rows) : 0;
-    attr.insert(seq.release(), x, y);
+  const auto inserted = [&](auto seq) {
+    if (!seq) return false;
+    attr.insert(seq.release(), static_cast<int>(cols), shape == Shape::kMatrix ? static_cast<int>(rows) : 0);
     return true;
   };
   return traits::visit_attribute<conversion::EngineRules>(layout.type, [&](auto trait) -> bool {
     using A = decltype(trait);
     if constexpr (A::kKind == AttrKind::kNumbers) {
-      auto seq = sequence_of<typename A::Sequence, typename A::Value, typename A::Matlab>(r, value, shape, A::kClass,
-                                                                                         A::kClassName, rows, cols);
-      return seq ? dims(std::move(seq)) : false;
+      return inserted(sequence_of<typename A::Sequence, typename A::Value, typename A::Matlab>(
+          r, value, shape, A::kClass, A::kClassName, rows, cols));
     } else if constexpr (A::kKind == AttrKind::kBooleans) {
-      auto seq = sequence_of<typename A::Sequence, CORBA::Boolean, mxLogical>(r, value, shape, mxLOGICAL_CLASS,
-                                                                             "logical", rows, cols);
-      return seq ? dims(std::move(seq)) : false;
+      return inserted(sequence_of<typename A::Sequence, CORBA::Boolean, mxLogical>(r, value, shape, mxLOGICAL_CLASS,
+                                                                                  "logical", rows, cols));
     } else if constexpr (A::kKind == AttrKind::kTexts) {
-      auto seq = texts_of(r, value, shape, rows, cols);
-      return seq ? dims(std::move(seq)) : false;
+      return inserted(texts_of(r, value, shape, rows, cols));
     } else if constexpr (A::kKind == AttrKind::kEnums) {
-      if (shape != Shape::kOne) return r.error("unexpected TANGO data type", "only a scalar enumeration is written");
-      short index = 0;
-      if (!enum_index(r, value, layout.labels, index)) return false;
-      auto seq = std::make_unique<Tango::DevVarShortArray>(1);
-      seq->length(1);
-      (*seq)[0] = index;
-      rows = cols = 1;
-      dims(std::move(seq));
-      attr.data_type = Tango::DEV_ENUM;
-      return true;
+      return engine_enum(r, layout, value, attr);
     } else if constexpr (A::kKind == AttrKind::kEncoded) {
       std::string format;
       std::vector<unsigned char> data;

@@ -1,7 +1,7 @@
 // One trait per Tango type code: what kind of value it is, its Tango name, the C++ scalar or sequence type, the MATLAB
 // class it crosses as and the texts used in messages and shape descriptions. Encoding, decoding and
-// the shape texts are generic over these; `visit` and `visit_attribute` are the only places that map
-// a runtime code to its trait.
+// the shape texts are generic over these; `visit`, `visit_attribute` and the pipes' `visit_pipe` and
+// `visit_pipe_class` are the only places that map a runtime code to its trait.
 //
 // Each list below is the one place a type is added: the same row makes the trait and its case in the
 // visitor, so a type is there whole or not at all. Each table has two lists, the tag protocol's and
@@ -344,6 +344,98 @@ decltype(auto) visit_attribute(long type, F&& f) {
   }
 }
 #undef VELMORA_VISIT_ATTRIBUTE
+
+// ---- pipe blob elements -----------------------------------------------------------------------------
+
+// A pipe has no declared types: an element read crosses as its own type (one, or a row of them), one
+// written as its MATLAB class.
+enum class PipeKind { kNone, kNumbers, kTexts, kStates, kBlob };
+
+// ROW(kind, one's code, ...): Numbers (a row's code, value type, its sequence, MATLAB class, whether
+// one comes as a row of one); Texts, States (a row's code); Blob (nothing more). Texts are written
+// from a char row (one) or a cell of them (a row), an inner blob from a struct; states are only read.
+#define VELMORA_PIPE_TYPES(ROW)                                                                                          \
+  ROW(Numbers, Tango::DEV_BOOLEAN, Tango::DEVVAR_BOOLEANARRAY, Tango::DevBoolean, DevVarBooleanArray, mxLOGICAL_CLASS, false) \
+  /* the library extracts no single short from a blob: one comes as a row of one */                                   \
+  ROW(Numbers, Tango::DEV_SHORT, Tango::DEVVAR_SHORTARRAY, Tango::DevShort, DevVarShortArray, mxINT16_CLASS, true)     \
+  ROW(Numbers, Tango::DEV_LONG, Tango::DEVVAR_LONGARRAY, Tango::DevLong, DevVarLongArray, mxINT32_CLASS, false)        \
+  ROW(Numbers, Tango::DEV_LONG64, Tango::DEVVAR_LONG64ARRAY, Tango::DevLong64, DevVarLong64Array, mxINT64_CLASS, false) \
+  ROW(Numbers, Tango::DEV_FLOAT, Tango::DEVVAR_FLOATARRAY, Tango::DevFloat, DevVarFloatArray, mxSINGLE_CLASS, false)   \
+  ROW(Numbers, Tango::DEV_DOUBLE, Tango::DEVVAR_DOUBLEARRAY, Tango::DevDouble, DevVarDoubleArray, mxDOUBLE_CLASS, false) \
+  ROW(Numbers, Tango::DEV_UCHAR, Tango::DEVVAR_CHARARRAY, Tango::DevUChar, DevVarUCharArray, mxUINT8_CLASS, false)     \
+  ROW(Numbers, Tango::DEV_USHORT, Tango::DEVVAR_USHORTARRAY, Tango::DevUShort, DevVarUShortArray, mxUINT16_CLASS, false) \
+  ROW(Numbers, Tango::DEV_ULONG, Tango::DEVVAR_ULONGARRAY, Tango::DevULong, DevVarULongArray, mxUINT32_CLASS, false)   \
+  ROW(Numbers, Tango::DEV_ULONG64, Tango::DEVVAR_ULONG64ARRAY, Tango::DevULong64, DevVarULong64Array, mxUINT64_CLASS,  \
+      false)                                                                                                           \
+  ROW(Texts, Tango::DEV_STRING, Tango::DEVVAR_STRINGARRAY)                                                             \
+  ROW(States, Tango::DEV_STATE, Tango::DEVVAR_STATEARRAY)                                                              \
+  ROW(Blob, Tango::DEV_PIPE_BLOB)
+
+template <int Code> struct PipeTrait;
+
+#define VELMORA_PIPE_Numbers(ONE, ROW_CODE, VALUE, SEQ, CLASS, ONE_AS_ROW)                 \
+  template <> struct PipeTrait<ONE> {                                                       \
+    static constexpr PipeKind kKind = PipeKind::kNumbers;                                   \
+    using Value = VALUE;                                                                    \
+    using Sequence = Tango::SEQ;                                                            \
+    static constexpr mxClassID kClass = CLASS;                                              \
+    using Matlab = MatlabElement<CLASS>::type;                                              \
+    static constexpr bool kOneAsRow = ONE_AS_ROW;                                           \
+  };
+#define VELMORA_PIPE_LISTED(ONE, KIND)               \
+  template <> struct PipeTrait<ONE> {                \
+    static constexpr PipeKind kKind = PipeKind::KIND; \
+  };
+#define VELMORA_PIPE_Texts(ONE, ROW_CODE) VELMORA_PIPE_LISTED(ONE, kTexts)
+#define VELMORA_PIPE_States(ONE, ROW_CODE) VELMORA_PIPE_LISTED(ONE, kStates)
+#define VELMORA_PIPE_Blob(ONE) VELMORA_PIPE_LISTED(ONE, kBlob)
+
+#define VELMORA_DEFINE_PIPE_TRAIT(KIND, ...) VELMORA_PIPE_##KIND(__VA_ARGS__)
+VELMORA_PIPE_TYPES(VELMORA_DEFINE_PIPE_TRAIT)
+#undef VELMORA_DEFINE_PIPE_TRAIT
+
+struct NoPipeTrait {
+  static constexpr PipeKind kKind = PipeKind::kNone;
+};
+
+// Calls f(PipeTrait<one's code>{}, one) for an element's type code (one: true for the one's code,
+// false for a row's), f(NoPipeTrait{}, true) for a code without a row.
+#define VELMORA_READ_Numbers(ONE, ROW_CODE, ...) \
+  case ONE: return f(PipeTrait<ONE>{}, true);     \
+  case ROW_CODE: return f(PipeTrait<ONE>{}, false);
+#define VELMORA_READ_Texts(ONE, ROW_CODE) VELMORA_READ_Numbers(ONE, ROW_CODE)
+#define VELMORA_READ_States(ONE, ROW_CODE) VELMORA_READ_Numbers(ONE, ROW_CODE)
+#define VELMORA_READ_Blob(ONE) \
+  case ONE: return f(PipeTrait<ONE>{}, true);
+#define VELMORA_VISIT_PIPE(KIND, ...) VELMORA_READ_##KIND(__VA_ARGS__)
+template <class F>
+decltype(auto) visit_pipe(long code, F&& f) {
+  switch (code) {
+    VELMORA_PIPE_TYPES(VELMORA_VISIT_PIPE)
+    default: return f(NoPipeTrait{}, true);
+  }
+}
+#undef VELMORA_VISIT_PIPE
+
+// The same by the MATLAB class of a value to write: f(PipeTrait<...>{}, one) with one true for a char
+// row (Texts), f(NoPipeTrait{}, true) for a class no element is written from.
+#define VELMORA_CLASS_Numbers(ONE, ROW_CODE, VALUE, SEQ, CLASS, ONE_AS_ROW) \
+  case CLASS: return f(PipeTrait<ONE>{}, true);
+#define VELMORA_CLASS_Texts(ONE, ROW_CODE)        \
+  case mxCHAR_CLASS: return f(PipeTrait<ONE>{}, true); \
+  case mxCELL_CLASS: return f(PipeTrait<ONE>{}, false);
+#define VELMORA_CLASS_States(ONE, ROW_CODE)
+#define VELMORA_CLASS_Blob(ONE) \
+  case mxSTRUCT_CLASS: return f(PipeTrait<ONE>{}, true);
+#define VELMORA_VISIT_PIPE_CLASS(KIND, ...) VELMORA_CLASS_##KIND(__VA_ARGS__)
+template <class F>
+decltype(auto) visit_pipe_class(mxClassID cls, F&& f) {
+  switch (cls) {
+    VELMORA_PIPE_TYPES(VELMORA_VISIT_PIPE_CLASS)
+    default: return f(NoPipeTrait{}, true);
+  }
+}
+#undef VELMORA_VISIT_PIPE_CLASS
 
 // clang-format on
 }  // namespace traits

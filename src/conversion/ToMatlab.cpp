@@ -1,19 +1,16 @@
 #include "conversion/ToMatlab.h"
 
 #include "conversion/DataAdapter.h"
+#include "conversion/Records.h"
 #include "platform/Arrays.h"
 #include "platform/StructBuilder.h"
 
 namespace {
 
-Made made(ArrayPtr array, const char* creation) { return Made{std::move(array), creation}; }
+using records::Field;
+using records::made;
 
-Made made(Container& s) {
-  const char* failed = s.failed_creation();
-  if (failed != nullptr) return Made{ArrayPtr(), failed};
-  ArrayPtr a = s.release();
-  return Made{std::move(a), "mxCreateStructArray"};
-}
+Made made(ArrayPtr array, const char* creation) { return Made{std::move(array), creation}; }
 
 // A 1-by-n cell of char rows, `text(i)` in cell i; null when a text or the cell cannot be made (an
 // empty cell in place of a lost text would pass for what the device said).
@@ -97,38 +94,60 @@ std::pair<double, double> max_size(const Tango::AttributeInfo& c) {
 
 // ---- readings ---------------------------------------------------------------------------------------
 
-const char* const lk_read_fields[] = {"name", "quality", "quality_str", "m", "n", "time", "value"};
-const char* const lk_history_reading_fields[] = {"name", "quality", "quality_str", "dim_x", "dim_y", "time", "value"};
-
-// Element i from `r`; false once a creation failed (the builder names it).
-bool fill_reading(StructBuilder& s, size_t i, Reading& r, Readings::Sizes sizes) {
-  const char* quality_str = nullptr;
-  double quality = 0;
-  const bool known = DataAdapter::quality(r.quality, quality, quality_str);
-  const bool rows_columns = sizes == Readings::Sizes::kRowsColumns;
-  const bool made = s.set_text(i, "name", r.name) &&
-                    (!known || (s.set_real(i, "quality", quality) && s.set_text(i, "quality_str", quality_str))) &&
-                    s.set_real(i, rows_columns ? "m" : "dim_y", r.dim_y) &&
-                    s.set_real(i, rows_columns ? "n" : "dim_x", r.dim_x) &&
-                    s.set_real(i, "time", DataAdapter::date_number(r.time));
-  if (!made) return false;
-  if (r.value) s.set(i, "value", r.value.release(), "mxCreateNumericArray");
-  return true;
+// A quality past the known ones leaves both its fields empty.
+bool quality_code(StructBuilder& s, size_t i, int field, Reading& r, const Reading*) {
+  const DataAdapter::Quality q = DataAdapter::quality(r.quality);
+  return !q.known || s.set_real(i, field, q.code);
+}
+bool quality_text(StructBuilder& s, size_t i, int field, Reading& r, const Reading*) {
+  const DataAdapter::Quality q = DataAdapter::quality(r.quality);
+  return !q.known || s.set_text(i, field, q.name);
+}
+template <class R>
+bool date_number(StructBuilder& s, size_t i, int field, R& r, const R*) {
+  return s.set_real(i, field, DataAdapter::date_number(r.time));
 }
 
-template <size_t N>
-Made reading_structs(Readings& readings, const char* const (&fields)[N]) {
-  StructBuilder s(readings.list.size(), fields);
-  if (!s) return made(s);
-  for (size_t i = 0; i < readings.list.size(); ++i)
-    if (!fill_reading(s, i, readings.list[i], readings.sizes)) break;
-  return made(s);
-}
+// A reading read says its size as rows (m = dim_y) then columns (n = dim_x); a history entry as the
+// device counts, x then y.
+const Field<Reading> lk_read[] = {{"name", records::text<&Reading::name>},
+                                  {"quality", quality_code},
+                                  {"quality_str", quality_text},
+                                  {"m", records::real<&Reading::dim_y>},
+                                  {"n", records::real<&Reading::dim_x>},
+                                  {"time", date_number<Reading>},
+                                  {"value", records::value_if_any<&Reading::value>}};
+const Field<Reading> lk_history_reading[] = {{"name", records::text<&Reading::name>},
+                                             {"quality", quality_code},
+                                             {"quality_str", quality_text},
+                                             {"dim_x", records::real<&Reading::dim_x>},
+                                             {"dim_y", records::real<&Reading::dim_y>},
+                                             {"time", date_number<Reading>},
+                                             {"value", records::value_if_any<&Reading::value>}};
 
 // ---- histories ---------------------------------------------------------------------------------------
 
-const char* const lk_command_history_fields[] = {"time", "value", "failed", "errors"};
-const char* const lk_attribute_history_fields[] = {"value", "failed", "errors"};
+using HistoryEntry = History::Entry;
+
+bool entry_failed(StructBuilder& s, size_t i, int field, HistoryEntry& e, const HistoryEntry*) {
+  Made flag = ToMatlab::from(e.failed);
+  return s.set(i, field, flag.array.release(), flag.creation);
+}
+// An entry that did not fail leaves `errors` empty.
+bool entry_errors(StructBuilder& s, size_t i, int field, HistoryEntry& e, const HistoryEntry*) {
+  if (e.errors == nullptr) return true;
+  Made list = ToMatlab::from(*e.errors);
+  return s.set(i, field, list.array.release(), list.creation);
+}
+
+// An attribute's history has no time of its own: each entry's value is a reading, which has one.
+const Field<HistoryEntry> lk_command_history[] = {{"time", date_number<HistoryEntry>},
+                                                  {"value", records::value_if_any<&HistoryEntry::value>},
+                                                  {"failed", entry_failed},
+                                                  {"errors", entry_errors}};
+const Field<HistoryEntry> lk_attribute_history[] = {{"value", records::value_if_any<&HistoryEntry::value>},
+                                                    {"failed", entry_failed},
+                                                    {"errors", entry_errors}};
 
 // ---- polling status and error lists -----------------------------------------------------------------
 
@@ -180,8 +199,7 @@ Made ToMatlab::from(Tango::DevState state) {
   StructBuilder s(1, lk_value_name_fields);
   if (!s) return made(s);
   const unsigned code = static_cast<unsigned>(state);
-  s.set_unchecked(0, 0, number(code));
-  s.set_unchecked(0, 1, text(name_of(code, lk_state_names, "UNKNOWN")));
+  s.fields(0) << number(code) << text(name_of(code, lk_state_names, "UNKNOWN"));
   return made(s);
 }
 
@@ -214,7 +232,7 @@ Made ToMatlab::from(const std::vector<Tango::AttributeInfo>& configs) {
                 << number(max.second) << row(c.description) << row(c.label) << row(c.unit)
                 << row(c.standard_unit) << row(c.display_unit) << row(c.format) << row(c.min_value)
                 << row(c.max_value) << row(c.min_alarm) << row(c.max_alarm) << row(c.writable_attr_name);
-    s.set_unchecked(i, kDispLevel, number(static_cast<unsigned>(c.disp_level)));
+    s.set(i, kDispLevel, number(static_cast<unsigned>(c.disp_level)), nullptr);
     // No extensions: the field stays empty.
     const size_t k = c.extensions.size();
     if (k == 0) continue;
@@ -232,7 +250,7 @@ Made ToMatlab::from(const PollingStatus& status) {
   for (size_t i = 0; i < status.texts.size(); ++i) {
     const std::vector<std::string> lines = lines_of(status.texts[i]);
     for (size_t f = 0; f < kLines; ++f)
-      s.set_unchecked(i, static_cast<int>(f), text(f < lines.size() ? lines[f].c_str() : "no data"));
+      s.set(i, static_cast<int>(f), text(f < lines.size() ? lines[f].c_str() : "no data"), nullptr);
     // A read that failed is told on lines 7 to 10 (headline, reason, description, origin): all of it
     // stays, so that the failure's reason is not lost.
     std::string rest = "no error";
@@ -240,32 +258,21 @@ Made ToMatlab::from(const PollingStatus& status) {
       rest = lines[kLines];
       for (size_t l = kLines + 1; l < lines.size(); ++l) rest += "\n" + lines[l];
     }
-    s.set_unchecked(i, kLines, text(rest));
+    s.set(i, kLines, text(rest), nullptr);
   }
   return made(s);
 }
 
 Made ToMatlab::from(Readings& readings) {
-  return readings.sizes == Readings::Sizes::kRowsColumns ? reading_structs(readings, lk_read_fields)
-                                                         : reading_structs(readings, lk_history_reading_fields);
+  const size_t n = readings.list.size();
+  return readings.sizes == Readings::Sizes::kRowsColumns ? records::records(readings.list, 1, n, lk_read)
+                                                         : records::records(readings.list, 1, n, lk_history_reading);
 }
 
 Made ToMatlab::from(History& history) {
-  const bool commands = history.of == History::Of::kCommand;
-  StructBuilder s = commands ? StructBuilder(history.entries.size(), lk_command_history_fields)
-                             : StructBuilder(history.entries.size(), lk_attribute_history_fields);
-  if (!s) return made(s);
-  for (size_t i = 0; i < history.entries.size(); ++i) {
-    History::Entry& e = history.entries[i];
-    if (commands && !s.set(i, "time", number(DataAdapter::date_number(e.time)), "mxCreateDoubleMatrix")) break;
-    if (e.value) s.set(i, "value", e.value.release(), "mxCreateNumericArray");
-    Made flag = from(e.failed);
-    if (!s.set(i, "failed", flag.array.release(), flag.creation)) break;
-    if (e.errors == nullptr) continue;  // an entry that did not fail leaves `errors` empty
-    Made list = from(*e.errors);
-    if (!s.set(i, "errors", list.array.release(), list.creation)) break;
-  }
-  return made(s);
+  const size_t n = history.entries.size();
+  return history.of == History::Of::kCommand ? records::records(history.entries, 1, n, lk_command_history)
+                                             : records::records(history.entries, 1, n, lk_attribute_history);
 }
 
 Made ToMatlab::from(const Tango::DevErrorList& errors) {
@@ -288,7 +295,7 @@ Made ToMatlab::from(const Tango::DbData& properties) {
   if (!s) return made(s);
   for (size_t i = 0; i < properties.size(); ++i) {
     const Tango::DbDatum& p = properties[i];
-    s.set_unchecked(i, 0, text(p.name));
+    s.set(i, 0, text(p.name), nullptr);
     const size_t k = p.value_string.size();
     if (k == 0) continue;  // no values: the field stays empty, not a 1-by-0 cell
     Made cells = text_cells(k, [&](size_t v) -> const std::string& { return p.value_string[v]; });

@@ -20,10 +20,10 @@
 
 #include "call/Failure.h"
 #include "call/HostUnwind.h"
+#include "conversion/EngineRecords.h"
 #include "operations/HandlerFrame.h"
 #include "engine/Engine.h"
 #include "platform/Arrays.h"
-#include "platform/StructBuilder.h"
 #include "engine/DatabaseCall.h"
 #include "registry/DatabaseClient.h"
 #include "registry/DatabaseLimits.h"
@@ -62,23 +62,10 @@ bool read_selection(HandlerFrame& frame, const char* what, std::string& text, bo
 
 // ---- properties -----------------------------------------------------------------------------------
 
-struct Property {
-  std::string name;
-  std::vector<std::string> values;
-};
+using records::Property;
 
-const char* const lk_property_fields[] = {"name", "value"};
-
-// 1-by-n struct `name`, `value` (a 1-by-k cell of texts, 1-by-0 for none).
-int give_properties(HandlerFrame& frame, const std::vector<Property>& props) {
-  StructBuilder s(props.size(), lk_property_fields);
-  if (!s) return frame.out_of_memory("mxCreateStructArray");
-  for (size_t i = 0; i < props.size(); ++i) {
-    Made values = ToMatlab::from(props[i].values);
-    if (!s.set(i, 0, Arrays::text(props[i].name), "mxCreateString") || !s.set(i, 1, values.array.release(), values.creation))
-      return frame.out_of_memory(s.failed_creation());
-  }
-  return frame.done(s.release());
+int give_properties(HandlerFrame& frame, std::vector<Property>& props) {
+  return frame.give_made(EngineRecords::from(props));
 }
 
 std::vector<Property> properties_of(const Tango::DbData& data) {

@@ -10,8 +10,10 @@
 #include "call/Failure.h"
 #include "conversion/DataAdapter.h"
 #include "conversion/Decode.h"
+#include "conversion/EngineRecords.h"
 #include "operations/HandlerFrame.h"
 #include "engine/Engine.h"
+#include "engine/TimeOption.h"
 #include "platform/Arrays.h"
 #include "platform/StructBuilder.h"
 
@@ -47,20 +49,7 @@ bool read_count(HandlerFrame& frame, int pos, int& n, const char* what) {
   return n > 0 || frame.refuse("invalid argin specified", std::string(what) + " is a whole number above 0");
 }
 
-// The time option at `pos`, when given.
-bool read_posix(HandlerFrame& frame, int pos, bool& posix) {
-  posix = false;
-  if (pos >= MexArgs::current().nrhs()) return true;
-  std::string word;
-  if (!frame.read_string(pos, word)) return false;
-  posix = word == "posix";
-  return posix || word == "datenum" || frame.refuse("invalid argin specified", "the time option is 'datenum' or 'posix'");
-}
-
-double time_of(const Tango::TimeVal& t, bool posix) {
-  if (!posix) return DataAdapter::date_number(t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6 + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using Times = DataAdapter::Times;
 
 // The subscription numbered at position 1; null with the failure written.
 Subscription* find(HandlerFrame& frame, DeviceDesc** owner) {
@@ -71,72 +60,46 @@ Subscription* find(HandlerFrame& frame, DeviceDesc** owner) {
   return s;
 }
 
-const char* const lk_event_fields[] = {"device", "name", "kind", "value", "quality", "time", "error", "config"};
-
-ArrayPtr none() { return ArrayPtr(Arrays::numeric(0, 0, mxDOUBLE_CLASS)); }
-
-// The text of an event's errors, as a failure would be raised.
-std::string error_of(const Tango::DevErrorList& errors) {
-  return Failure::identifier(errors).substr(8) + ": " + Failure::message(errors);
+// What event `e` of `s` (on `desc`, its attribute at `index`) tells: a value read, with its quality
+// and time, a failure, a configuration or a count of data ready. False once the failure is written.
+bool gather(HandlerFrame& frame, DeviceDesc* desc, int index, const Subscription& s, Subscription::Event& e, Times times,
+            records::Event& r) {
+  r.device = desc->name();
+  r.name = s.attribute();
+  r.kind = s.kind();
+  Tango::TimeVal time = e.reception;
+  if (e.failed) {
+    r.error = records::error_text(e.errors);
+  } else if (e.value) {
+    Tango::DeviceAttribute& reading = *e.value;
+    AttrLayout layout = AttrLayout::of(reading, index >= 0 ? desc->attr(index).data_format : Tango::SCALAR);
+    if (index >= 0) layout.labels = &desc->labels_for(index, reading);
+    Decode::Values v = Decode::values(reading, layout);
+    if (v.value.failed()) return frame.refused(v.value.refusal) == kNoError;
+    r.value = std::move(v.value.value);
+    r.quality = DataAdapter::quality(reading.quality).name;
+    time = reading.time;
+  } else if (e.config) {
+    Made made = ToMatlab::from(std::vector<Tango::AttributeInfo>{*e.config});
+    if (!made.array) return frame.out_of_memory(made.creation) == kNoError;
+    r.config = std::move(made.array);
+    r.configured = true;
+  } else if (s.type() == Tango::DATA_READY_EVENT) {
+    r.value.reset(Arrays::real(static_cast<double>(e.counter)));
+  }
+  r.time = DataAdapter::time(time, times);
+  return true;
 }
 
 // The events taken from `s` of device `desc` as a 1-by-n struct, then how many were lost.
-int give_events(HandlerFrame& frame, DeviceDesc* desc, Subscription& s, bool posix) {
+int give_events(HandlerFrame& frame, DeviceDesc* desc, Subscription& s, Times times) {
   size_t lost = 0;
   std::deque<Subscription::Event> events = s.take(lost);
   const int index = desc->attr_exists(s.attribute());
-  StructBuilder out(events.size(), lk_event_fields);
-  if (!out) return frame.out_of_memory("mxCreateStructArray");
-  std::string last_quality;
-  std::string last_error;
-  bool last_config = false;
-  for (size_t i = 0; i < events.size(); ++i) {
-    Subscription::Event& e = events[i];
-    ArrayPtr value;
-    ArrayPtr config;
-    std::string quality;
-    std::string error;
-    Tango::TimeVal time = e.reception;
-    if (e.failed) {
-      error = error_of(e.errors);
-    } else if (e.value) {
-      Tango::DeviceAttribute& reading = *e.value;
-      AttrLayout layout = AttrLayout::of(reading, index >= 0 ? desc->attr(index).data_format : Tango::SCALAR);
-      if (index >= 0) layout.labels = &desc->labels_for(index, reading);
-      Decode::Values v = Decode::values(reading, layout);
-      if (v.value.failed()) return frame.refused(v.value.refusal);
-      value = std::move(v.value.value);
-      double code = 0;
-      const char* name = "";
-      DataAdapter::quality(reading.quality, code, name);
-      quality = name;
-      time = reading.time;
-    } else if (e.config) {
-      Made made = ToMatlab::from(std::vector<Tango::AttributeInfo>{*e.config});
-      if (!made.array) return frame.out_of_memory(made.creation);
-      config = std::move(made.array);
-    } else if (s.type() == Tango::DATA_READY_EVENT) {
-      value.reset(Arrays::real(static_cast<double>(e.counter)));
-    }
-    // The device, name and kind are every event's, and the quality, error and an absent
-    // configuration mostly the previous event's: those are the value already made, not a new one.
-    const bool with_config = static_cast<bool>(config);
-    const bool made = out.set_text_as_before(i, 0, desc->name(), &desc->name()) &&
-                      out.set_text_as_before(i, 1, s.attribute(), &s.attribute()) &&
-                      out.set_text_as_before(i, 2, s.kind(), &s.kind()) &&
-                      out.set(i, 3, value ? value.release() : none().release(), "mxCreateNumericArray") &&
-                      out.set_text_as_before(i, 4, quality, &last_quality) &&
-                      out.set_real(i, 5, time_of(time, posix)) &&
-                      out.set_text_as_before(i, 6, error, &last_error) &&
-                      (i > 0 && !with_config && !last_config
-                           ? out.set_same(i, 7, i - 1)
-                           : out.set(i, 7, config ? config.release() : none().release(), "mxCreateStructArray"));
-    if (!made) return frame.out_of_memory(out.failed_creation());
-    last_config = with_config;
-    last_quality = std::move(quality);
-    last_error = std::move(error);
-  }
-  if (frame.done(out.release()) != kNoError) return kError;
+  std::vector<records::Event> list(events.size());
+  for (size_t i = 0; i < events.size(); ++i)
+    if (!gather(frame, desc, index, s, events[i], times, list[i])) return kError;
+  if (frame.give_made(EngineRecords::from(list)) != kNoError) return kError;
   return frame.wants(1) ? frame.done(ArrayPtr(Arrays::real(static_cast<double>(lost))), 1) : kNoError;
 }
 
@@ -166,27 +129,27 @@ int Engine::subscribe() {
 int Engine::events() {
   HandlerFrame frame("get_events");
   DeviceDesc* desc = nullptr;
-  bool posix = false;
+  Times times = Times::kDateNumber;
   Subscription* s = find(frame, &desc);
-  if (s == nullptr || !read_posix(frame, 2, posix)) return kError;
-  return give_events(frame, desc, *s, posix);
+  if (s == nullptr || !read_times(frame, 2, times)) return kError;
+  return give_events(frame, desc, *s, times);
 }
 
 int Engine::wait_events() {
   HandlerFrame frame("wait_events");
   DeviceDesc* desc = nullptr;
-  bool posix = false;
+  Times times = Times::kDateNumber;
   Subscription* s = find(frame, &desc);
   if (s == nullptr) return kError;
   const mxArray* seconds = frame.read_array(2, mxDOUBLE_CLASS, 1, 1);
-  if (seconds == nullptr || !read_posix(frame, 3, posix)) return kError;
+  if (seconds == nullptr || !read_times(frame, 3, times)) return kError;
   const double wait = *mxGetPr(seconds);
   if (!(wait >= 0) || mxIsComplex(seconds) || mxIsSparse(seconds))
     return frame.fail("invalid argin specified", "the time to wait is a number of seconds, 0 or more");
   // Ctrl-C is looked for every 50 ms: a wait that is interrupted ends at once, with what is there.
   const auto timeout = std::chrono::milliseconds(std::isinf(wait) ? 0x7fffffff : static_cast<long long>(wait * 1000));
   s->wait(timeout, std::chrono::milliseconds(50), [] { return platform::interrupted(); });
-  return give_events(frame, desc, *s, posix);
+  return give_events(frame, desc, *s, times);
 }
 
 int Engine::unsubscribe() {

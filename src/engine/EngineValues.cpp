@@ -14,12 +14,14 @@
 #include "conversion/DataAdapter.h"
 #include "conversion/Decode.h"
 #include "conversion/Encode.h"
+#include "conversion/EngineRecords.h"
 #include "conversion/Pipes.h"
 #include "operations/CommandHistory.h"
 #include "engine/DatabaseCall.h"
 #include "operations/HandlerFrame.h"
 #include "engine/Engine.h"
 #include "engine/Fanout.h"
+#include "engine/TimeOption.h"
 #include "platform/Arrays.h"
 #include "platform/StructBuilder.h"
 
@@ -27,32 +29,11 @@ namespace {
 
 using Use = HandlerFrame::Use;
 
-// How times are given: a date number (MATLAB's datenum), or seconds since 1970 exact to the
-// device's microsecond (a date number resolves only some 10 us).
-enum class Times { kDateNumber, kPosix };
+using records::Entry;
+using records::Item;
+using Times = DataAdapter::Times;
 
-// The time option at `pos`, when given: 'datenum' or 'posix'.
-bool read_times(HandlerFrame& frame, int pos, Times& times) {
-  times = Times::kDateNumber;
-  if (pos >= MexArgs::current().nrhs()) return true;
-  std::string word;
-  if (!frame.read_string(pos, word)) return false;
-  if (word == "posix") times = Times::kPosix;
-  else if (word != "datenum") return frame.refuse("invalid argin specified", "the time option is 'datenum' or 'posix'");
-  return true;
-}
-
-double time_of(const Tango::TimeVal& t, Times times) {
-  if (times == Times::kDateNumber) return DataAdapter::date_number(t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6 + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-const char* quality_name(Tango::AttrQuality q) {
-  double code = 0;
-  const char* name = "";
-  DataAdapter::quality(q, code, name);
-  return name;
-}
+const char* quality_name(Tango::AttrQuality q) { return DataAdapter::quality(q).name; }
 
 // An empty result: what a function gives where there is no value (a reading without data, a
 // command that returns nothing).
@@ -79,21 +60,6 @@ AttrLayout declared(DeviceDesc* desc, int index) {
 
 // ---- items: one per attribute read, each with its value or why it has none ------------------------
 
-const char* const lk_item_fields[] = {"device", "name", "value", "quality", "time", "error"};
-
-struct Item {
-  std::string device;
-  std::string name;
-  ArrayPtr value;
-  std::string quality;
-  double time = 0;
-  bool timed = false;
-  std::string error;  // '' for an item that was read
-
-  // The identifier the same failure raises, then what says most about it.
-  void failed(const Refusal& why) { error = Failure::text(why); }
-};
-
 // `reading` of the attribute at `index` (checked as read) into `item`.
 void fill(Item& item, DeviceDesc* desc, int index, Tango::DeviceAttribute& reading, Times times) {
   if (reading.has_failed()) return item.failed(Refusal(reading.get_err_stack()));
@@ -101,68 +67,61 @@ void fill(Item& item, DeviceDesc* desc, int index, Tango::DeviceAttribute& readi
   if (v.value.failed()) return item.failed(v.value.refusal);
   item.value = std::move(v.value.value);
   item.quality = quality_name(reading.quality);
-  item.time = time_of(reading.time, times);
+  item.time = DataAdapter::time(reading.time, times);
   item.timed = true;
 }
 
-int give_items(HandlerFrame& frame, std::vector<Item>& items, StructBuilder& s) {
-  if (!s) return frame.out_of_memory("mxCreateStructArray");
-  for (size_t i = 0; i < items.size(); ++i) {
-    Item& item = items[i];
-    // A text like the previous item's (a device's name over its attributes, an attribute's over
-    // many devices, a quality, an empty error) is that item's value, not a new one.
-    const Item* before = i > 0 ? &items[i - 1] : nullptr;
-    const bool made = s.set_text_as_before(i, 0, item.device, before ? &before->device : nullptr) &&
-                      s.set_text_as_before(i, 1, item.name, before ? &before->name : nullptr) &&
-                      s.set(i, 2, item.value ? item.value.release() : none().release(), "mxCreateNumericArray") &&
-                      s.set_text_as_before(i, 3, item.quality, before ? &before->quality : nullptr) &&
-                      (item.timed ? s.set_real(i, 4, item.time) : s.set(i, 4, none().release(), "mxCreateDoubleMatrix")) &&
-                      s.set_text_as_before(i, 5, item.error, before ? &before->error : nullptr);
-    if (!made) return frame.out_of_memory(s.failed_creation());
+int give_items(HandlerFrame& frame, std::vector<Item>& items, size_t m, size_t n) {
+  return frame.give_made(EngineRecords::from(items, m, n));
+}
+
+// The items of `names` on `desc`, with their attributes' indices; a name the device does not have
+// is that item's failure.
+std::vector<Item> items_of(const std::string& device, DeviceDesc* desc, const std::vector<std::string>& names,
+                           std::vector<int>& index) {
+  std::vector<Item> items(names.size());
+  index.assign(names.size(), -1);
+  for (size_t i = 0; i < names.size(); ++i) {
+    items[i].device = device;
+    items[i].name = names[i];
+    index[i] = desc->attr_exists(names[i]);
+    if (index[i] < 0)
+      items[i].failed(Refusal("API_AttrNotFound", names[i] + " is not a valid " + device + " attribute",
+                              "Velmora::read_attributes"));
   }
-  return frame.done(s.release());
+  return items;
 }
 
-int give_items(HandlerFrame& frame, std::vector<Item>& items) {
-  StructBuilder s(items.size(), lk_item_fields);
-  return give_items(frame, items, s);
-}
-
-// ---- history entries, shaped as the values read -------------------------------------------------
-
-const char* const lk_attribute_entry_fields[] = {"time", "value", "quality", "error"};
-const char* const lk_command_entry_fields[] = {"time", "value", "error"};
-
-struct Entry {
-  double time = 0;
-  ArrayPtr value;
-  std::string quality;
-  std::string error;
-};
-
-template <size_t N>
-int give_entries(HandlerFrame& frame, std::vector<Entry>& entries, const char* const (&fields)[N]) {
-  StructBuilder s(entries.size(), fields);
-  if (!s) return frame.out_of_memory("mxCreateStructArray");
-  const bool qualities = N == 4;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    Entry& e = entries[i];
-    const Entry* before = i > 0 ? &entries[i - 1] : nullptr;
-    const bool made = s.set_real(i, 0, e.time) &&
-                      s.set(i, 1, e.value ? e.value.release() : none().release(), "mxCreateNumericArray") &&
-                      (!qualities || s.set_text_as_before(i, 2, e.quality, before ? &before->quality : nullptr)) &&
-                      s.set_text_as_before(i, N - 1, e.error, before ? &before->error : nullptr);
-    if (!made) return frame.out_of_memory(s.failed_creation());
+// The items whose attribute the device has, read in one call, or one by one when that call fails as
+// a whole, so that one item does not hide the others.
+void read_into(DeviceDesc* desc, std::vector<Item>& items, const std::vector<int>& index, Times times) {
+  std::vector<std::string> asked;
+  std::vector<size_t> asked_for;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (index[i] >= 0) {
+      asked.push_back(items[i].name);
+      asked_for.push_back(i);
+    }
+  std::unique_ptr<std::vector<Tango::DeviceAttribute>> readings;
+  try {
+    if (!asked.empty()) readings.reset(desc->proxy()->read_attributes(asked));
+  } catch (...) {
+    HostUnwind::let_through();
+    readings.reset();
   }
-  return frame.done(s.release());
-}
-
-// The error text of a history entry that failed, as an item's.
-template <class Kept>
-std::string error_of(Kept& kept) {
-  Item item;
-  item.failed(Refusal(kept.get_err_stack()));
-  return item.error;
+  for (size_t k = 0; k < asked_for.size(); ++k) {
+    const size_t i = asked_for[k];
+    if (readings && k < readings->size()) {
+      fill(items[i], desc, index[i], (*readings)[k], times);
+      continue;
+    }
+    try {
+      Tango::DeviceAttribute reading = desc->proxy()->read_attribute(asked[k]);
+      fill(items[i], desc, index[i], reading, times);
+    } catch (const Tango::DevFailed& e) {
+      items[i].failed(Refusal(e));
+    }
+  }
 }
 
 // The 1-by-n cell of texts at `pos`, refused as `what`.
@@ -195,7 +154,8 @@ int Engine::read_value() {
   if (v.value.failed()) return frame.refused(v.value.refusal);
   if (frame.done(v.value.value ? std::move(v.value.value) : none()) != kNoError) return kError;
   if (frame.wants(1) && frame.done(ArrayPtr(Arrays::text(quality_name(reading.quality))), 1) != kNoError) return kError;
-  if (frame.wants(2) && frame.done(ArrayPtr(Arrays::real(time_of(reading.time, times))), 2) != kNoError) return kError;
+  if (frame.wants(2) && frame.done(ArrayPtr(Arrays::real(DataAdapter::time(reading.time, times))), 2) != kNoError)
+    return kError;
   if (frame.wants(3) && frame.done(v.set ? std::move(v.set) : none(), 3) != kNoError) return kError;
   return kNoError;
 }
@@ -212,45 +172,10 @@ int Engine::read_items() {
       [&] { return "failed to read attributes on " + frame.device_name(); });
   if (desc == nullptr) return kError;
 
-  // A name the device does not have is that item's failure; the others are read in one call, or one
-  // by one when that call fails as a whole, so that one item does not hide the others.
-  std::vector<Item> items(names.size());
-  std::vector<int> index(names.size());
-  std::vector<std::string> asked;
-  std::vector<size_t> asked_for;
-  for (size_t i = 0; i < names.size(); ++i) {
-    items[i].device = frame.device_name();
-    items[i].name = names[i];
-    index[i] = desc->attr_exists(names[i]);
-    if (index[i] < 0) {
-      items[i].failed(Refusal("API_AttrNotFound", names[i] + " is not a valid " + frame.device_name() + " attribute",
-                              "Velmora::read_attributes"));
-      continue;
-    }
-    asked.push_back(names[i]);
-    asked_for.push_back(i);
-  }
-  std::unique_ptr<std::vector<Tango::DeviceAttribute>> readings;
-  try {
-    if (!asked.empty()) readings.reset(desc->proxy()->read_attributes(asked));
-  } catch (...) {
-    HostUnwind::let_through();
-    readings.reset();
-  }
-  for (size_t k = 0; k < asked_for.size(); ++k) {
-    const size_t i = asked_for[k];
-    if (readings && k < readings->size()) {
-      fill(items[i], desc, index[i], (*readings)[k], times);
-      continue;
-    }
-    try {
-      Tango::DeviceAttribute reading = desc->proxy()->read_attribute(asked[k]);
-      fill(items[i], desc, index[i], reading, times);
-    } catch (const Tango::DevFailed& e) {
-      items[i].failed(Refusal(e));
-    }
-  }
-  return give_items(frame, items);
+  std::vector<int> index;
+  std::vector<Item> items = items_of(frame.device_name(), desc, names, index);
+  read_into(desc, items, index, times);
+  return give_items(frame, items, 1, items.size());
 }
 
 namespace {
@@ -376,8 +301,7 @@ int Engine::read_devices() {
       },
       [&](HandlerFrame&, Fanout::Target& t, size_t i) { readings[i].reset(t.desc->proxy()->read_attributes_reply(t.request, 0)); });
   for (size_t i = 0; i < targets.size(); ++i) fill_items(items, i, targets[i], names, index[i], readings[i].get(), times);
-  StructBuilder s(names.size(), targets.size(), lk_item_fields);
-  return give_items(frame, items, s);
+  return give_items(frame, items, names.size(), targets.size());
 }
 
 int Engine::write_devices() {
@@ -548,49 +472,45 @@ int Engine::write_pipe() {
 
 namespace {
 
-// What the Tango library's EncodedAttribute decodes: the image at `attr`, rows of `width` pixels.
+// The pixels the library decoded, rows of `width`, each pixel `stride` values of which the first
+// `planes` are kept (RGB: red, green, blue and an unused one), as a height-by-width(-by-planes)
+// array in MATLAB's order.
+template <class Pixel>
+bool image_of(HandlerFrame& frame, const Pixel* pixels, int width, int height, size_t planes, size_t stride,
+              mxClassID cls, ArrayPtr& out) {
+  const size_t h = static_cast<size_t>(std::max(height, 0));
+  const size_t w = static_cast<size_t>(std::max(width, 0));
+  out.reset(planes == 1 ? Arrays::unfilled(h, w, cls) : Arrays::numeric(h, w, planes, cls));
+  if (!out) return frame.refuse("out of memory", "mxCreateNumericArray failed");
+  Pixel* to = static_cast<Pixel*>(mxGetData(out.get()));
+  for (size_t r = 0; r < h; ++r)
+    for (size_t c = 0; c < w; ++c)
+      for (size_t p = 0; p < planes; ++p) to[p * h * w + c * h + r] = pixels[(r * w + c) * stride + p];
+  return true;
+}
+
+// What the Tango library's EncodedAttribute decodes: the image at `attr`.
 bool decoded(HandlerFrame& frame, Tango::DeviceAttribute& attr, const std::string& format, ArrayPtr& out) {
   Tango::EncodedAttribute codec;
   int width = 0;
   int height = 0;
-  const auto sizes = [&](int planes) {
-    return std::make_pair(static_cast<size_t>(std::max(height, 0)), static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(planes));
-  };
-  if (format == "GRAY8" || format == "JPEG_GRAY8") {
+  if (format == "GRAY8" || format == "JPEG_GRAY8" || format == "RGB24" || format == "JPEG_RGB") {
+    const bool gray = format == "GRAY8" || format == "JPEG_GRAY8";
     unsigned char* pixels = nullptr;
-    if (!frame.call([&] { codec.decode_gray8(&attr, &width, &height, &pixels); })) return false;
+    if (!frame.call([&] {
+          if (gray) codec.decode_gray8(&attr, &width, &height, &pixels);
+          else codec.decode_rgb32(&attr, &width, &height, &pixels);
+        }))
+      return false;
     std::unique_ptr<unsigned char[]> owned(pixels);
-    out.reset(Arrays::unfilled(sizes(1).first, sizes(1).second, mxUINT8_CLASS));
-    if (!out) return frame.refuse("out of memory", "mxCreateNumericArray failed");
-    uint8_t* to = static_cast<uint8_t*>(mxGetData(out.get()));
-    for (int r = 0; r < height; ++r)
-      for (int c = 0; c < width; ++c) to[static_cast<size_t>(c) * static_cast<size_t>(height) + static_cast<size_t>(r)] = pixels[r * width + c];
-    return true;
+    return gray ? image_of(frame, pixels, width, height, 1, 1, mxUINT8_CLASS, out)
+                : image_of(frame, pixels, width, height, 3, 4, mxUINT8_CLASS, out);
   }
   if (format == "GRAY16") {
     unsigned short* pixels = nullptr;
     if (!frame.call([&] { codec.decode_gray16(&attr, &width, &height, &pixels); })) return false;
     std::unique_ptr<unsigned short[]> owned(pixels);
-    out.reset(Arrays::unfilled(sizes(1).first, sizes(1).second, mxUINT16_CLASS));
-    if (!out) return frame.refuse("out of memory", "mxCreateNumericArray failed");
-    uint16_t* to = static_cast<uint16_t*>(mxGetData(out.get()));
-    for (int r = 0; r < height; ++r)
-      for (int c = 0; c < width; ++c) to[static_cast<size_t>(c) * static_cast<size_t>(height) + static_cast<size_t>(r)] = pixels[r * width + c];
-    return true;
-  }
-  if (format == "RGB24" || format == "JPEG_RGB") {
-    unsigned char* pixels = nullptr;  // four bytes a pixel: red, green, blue and an unused one
-    if (!frame.call([&] { codec.decode_rgb32(&attr, &width, &height, &pixels); })) return false;
-    std::unique_ptr<unsigned char[]> owned(pixels);
-    const size_t h = static_cast<size_t>(std::max(height, 0));
-    const size_t w = static_cast<size_t>(std::max(width, 0));
-    out.reset(Arrays::numeric(h, w, 3, mxUINT8_CLASS));
-    if (!out) return frame.refuse("out of memory", "mxCreateNumericArray failed");
-    uint8_t* to = static_cast<uint8_t*>(mxGetData(out.get()));
-    for (size_t r = 0; r < h; ++r)
-      for (size_t c = 0; c < w; ++c)
-        for (size_t p = 0; p < 3; ++p) to[p * h * w + c * h + r] = pixels[(r * w + c) * 4 + p];
-    return true;
+    return image_of(frame, pixels, width, height, 1, 1, mxUINT16_CLASS, out);
   }
   return frame.refuse("invalid value", "the format " + format + " is not one the Tango library decodes (GRAY8, GRAY16, RGB24, JPEG_GRAY8, JPEG_RGB)");
 }
@@ -633,17 +553,17 @@ int Engine::attribute_history_items() {
   for (size_t i = 0; i < entries.size(); ++i) {
     Tango::DeviceAttributeHistory& k = (*kept)[i];
     Entry& e = entries[i];
-    e.time = time_of(k.time, times);
+    e.time = DataAdapter::time(k.time, times);
     e.quality = quality_name(k.quality);
     if (k.has_failed()) {
-      e.error = error_of(k);
+      e.error = records::error_text(k.get_err_stack());
       continue;
     }
     Decode::Values v = Decode::values(k, layout_of(desc, index, k));
     if (v.value.failed()) return frame.refused(v.value.refusal);
     e.value = std::move(v.value.value);
   }
-  return give_entries(frame, entries, lk_attribute_entry_fields);
+  return frame.give_made(EngineRecords::from(entries, Entry::Of::kAttribute));
 }
 
 int Engine::command_history_items() {
@@ -661,14 +581,14 @@ int Engine::command_history_items() {
   for (size_t i = 0; i < entries.size(); ++i) {
     Tango::DeviceDataHistory& k = (*kept)[i];
     Entry& e = entries[i];
-    e.time = time_of(k.get_date(), times);
+    e.time = DataAdapter::time(k.get_date(), times);
     if (k.has_failed()) {
-      e.error = error_of(k);
+      e.error = records::error_text(k.get_err_stack());
       continue;
     }
     Converted value = Decode::result(k);
     if (value.failed()) return frame.refused(value.refusal);
     e.value = std::move(value.value);
   }
-  return give_entries(frame, entries, lk_command_entry_fields);
+  return frame.give_made(EngineRecords::from(entries, Entry::Of::kCommand));
 }

@@ -280,7 +280,12 @@ class HandlerFrame {
   template <class Result>
   int give(Result&& result, const char* creation = nullptr) {
     Made made = ToMatlab::from(result);
-    if (!made.array) return out_of_memory(creation != nullptr ? creation : made.creation);
+    if (!made.array && creation != nullptr) made.creation = creation;
+    return give_made(std::move(made));
+  }
+  // A value made already (the engine's records) as the MATLAB result.
+  int give_made(Made made) {
+    if (!made.array) return out_of_memory(made.creation);
     return done(std::move(made.array));
   }
 

@@ -6,7 +6,6 @@
 // In octave_values.cpp, which sees Octave's C++ side.
 extern "C" {
 void* velmora_octave_building(size_t m, size_t n, int field_count, const char* const* fields);
-int velmora_octave_field(void* building, const char* name);
 int velmora_octave_set(void* building, size_t i, int field, void* value);
 int velmora_octave_set_text(void* building, size_t i, int field, const char* text, size_t n, int row);
 int velmora_octave_set_real(void* building, size_t i, int field, double v);
@@ -22,20 +21,18 @@ Container::~Container() {
   if (building_ != nullptr) velmora_octave_abandon(building_);
 }
 
-int Container::number_of(const char* field) const { return velmora_octave_field(building_, field); }
-
 bool Container::put(size_t i, int field, mxArray* value, const char* creation) {
   if (value == nullptr) {
-    failed_ = creation;
+    if (creation != nullptr) failed_ = creation;
     return false;
   }
-  if (field < 0) {  // a name the layout does not have: a fault of ours, never stored blind
+  if (field < 0) {  // a field the layout does not have: a fault of ours, never stored blind
     platform::destroy(value);
     failed_ = "mxSetFieldByNumber";
     return false;
   }
   if (velmora_octave_set(building_, i, field, value) != 0) return true;
-  failed_ = creation;
+  failed_ = creation != nullptr ? creation : "";
   return false;
 }
 
@@ -77,11 +74,9 @@ Container::~Container() {
   if (building_ != nullptr && !unwinding_.now()) mxDestroyArray(static_cast<mxArray*>(building_));
 }
 
-int Container::number_of(const char* field) const { return mxGetFieldNumber(static_cast<mxArray*>(building_), field); }
-
 bool Container::put(size_t i, int field, mxArray* value, const char* creation) {
   if (value == nullptr) {
-    failed_ = creation;
+    if (creation != nullptr) failed_ = creation;
     return false;
   }
   mxArray* container = static_cast<mxArray*>(building_);
@@ -89,7 +84,7 @@ bool Container::put(size_t i, int field, mxArray* value, const char* creation) {
     mxSetCell(container, static_cast<mwIndex>(i), value);
     return true;
   }
-  if (field < 0) {  // a name the layout does not have: a fault of ours, never stored blind
+  if (field < 0) {  // a field the layout does not have: a fault of ours, never stored blind
     mxDestroyArray(value);
     failed_ = "mxSetFieldByNumber";
     return false;

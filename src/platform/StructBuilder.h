@@ -7,18 +7,21 @@
 //   StructBuilder s(1, lk_fields);
 //   if (!s) ...                                            // it could not be made
 //   if (!s.set(0, 0, Arrays::real(v), "mxCreateDoubleMatrix")) ... s.failed_creation() ...
-//   s.set_text(0, "name", name);                           // a char row, made and stored
-//   s.set_unchecked(0, 1, Arrays::text(name));             // a lost value leaves the field empty
+//   s.set(0, 1, Arrays::text(name), nullptr);              // unchecked: a lost value leaves the field empty
+//   s.set_text(0, 1, name);                                // a char row, made and stored
+//   s.set_real(0, 0, v);                                   // a 1-by-1 double, made and stored
 //   s.set_same(1, 1, 0);                                   // element 1's name is element 0's
 //   s.fields(0) << a << b;                                 // fields 0, 1, ... unchecked, in order
 //
-// A value stored is the container's from then on, whatever the result; a null value is a failed
-// creation and stores nothing.
+// Fields are stored by number: what names them is the record that lays them out (ToMatlab.cpp,
+// EngineRecords.cpp). A value stored is the container's from then on, whatever the result; a null
+// value is a failed creation and stores nothing.
 #ifndef VELMORA_PLATFORM_STRUCTBUILDER_H
 #define VELMORA_PLATFORM_STRUCTBUILDER_H
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Arrays.h"
@@ -42,7 +45,6 @@ class Container {
   bool put_text(size_t i, int field, const char* text, size_t n, bool row, Arrays::Coding coding, const char* creation);
   bool put_real(size_t i, int field, double v, const char* creation);
   bool put_same(size_t i, int field, size_t from);
-  int number_of(const char* field) const;
 
  private:
   void* building_ = nullptr;  // the host's container under construction
@@ -65,20 +67,14 @@ class StructBuilder : public Container {
 
   // Stores `value` (just created by `creation`) in field `field` of element `i`. A null value means
   // that creation failed: nothing is stored, the name is kept for the caller's out-of-memory entry and
-  // the result is false.
+  // the result is false. With `creation` null the value is not checked: where only the struct array
+  // itself is, a value that could not be made leaves its field empty.
   bool set(size_t i, int field, mxArray* value, const char* creation) { return put(i, field, value, creation); }
-  // The same by the field's name, for records whose layouts name their fields differently.
-  bool set(size_t i, const char* field, mxArray* value, const char* creation) {
-    return put(i, number_of(field), value, creation);
+  // A char row of `text`, its bytes in `coding` ("" 0-by-0, or 1-by-0 with `row`); a 1-by-1 double.
+  bool set_text(size_t i, int field, std::string_view text, Arrays::Coding coding = Arrays::Coding::kUtf8,
+                bool row = false) {
+    return put_text(i, field, text.data(), text.size(), row, coding, "mxCreateString");
   }
-  // A char row of the UTF-8 text `text` ("" 0-by-0, or 1-by-0 with `row`), a 1-by-1 double.
-  bool set_text(size_t i, const char* field, const std::string& text, bool row = false) {
-    return put_text(i, number_of(field), text.data(), text.size(), row, Arrays::Coding::kUtf8, "mxCreateString");
-  }
-  bool set_text(size_t i, int field, const std::string& text, bool row = false) {
-    return put_text(i, field, text.data(), text.size(), row, Arrays::Coding::kUtf8, "mxCreateString");
-  }
-  bool set_real(size_t i, const char* field, double v) { return put_real(i, number_of(field), v, "mxCreateDoubleMatrix"); }
   bool set_real(size_t i, int field, double v) { return put_real(i, field, v, "mxCreateDoubleMatrix"); }
   // Field `field` of element i holds the same value as element `from`'s (set before): Octave shares
   // the one value, the MEX interface copies it. For the fields of a long result that repeat from
@@ -86,13 +82,8 @@ class StructBuilder : public Container {
   bool set_same(size_t i, int field, size_t from) { return put_same(i, field, from); }
   // A char row of `text`, or, when `before` (element i - 1's text of this field) is the same text,
   // the value element i - 1 holds.
-  bool set_text_as_before(size_t i, int field, const std::string& text, const std::string* before) {
+  bool set_text_as_before(size_t i, int field, std::string_view text, const std::string* before) {
     return i > 0 && before != nullptr && *before == text ? put_same(i, field, i - 1) : set_text(i, field, text);
-  }
-  // Where only the struct array itself is checked: a value that could not be made leaves its field
-  // empty.
-  void set_unchecked(size_t i, int field, mxArray* value) {
-    if (value != nullptr) put(i, field, value, "");
   }
 
   // Element i's fields from `first` on, each value stored (unchecked) as soon as it is made, so that
@@ -102,7 +93,7 @@ class StructBuilder : public Container {
    public:
     Fields(StructBuilder& s, size_t i, int first) : s_(s), i_(i), f_(first) {}
     Fields& operator<<(mxArray* value) {
-      s_.set_unchecked(i_, f_++, value);
+      s_.set(i_, f_++, value, nullptr);
       return *this;
     }
 
@@ -126,10 +117,7 @@ class CellBuilder : public Container {
 
   bool set(size_t i, mxArray* value, const char* creation) { return put(i, 0, value, creation); }
   // A char row of `text` (its bytes in `coding`) in cell i.
-  bool set_text(size_t i, const char* text, Arrays::Coding coding = Arrays::Coding::kUtf8) {
-    return put_text(i, 0, text, std::char_traits<char>::length(text), false, coding, "mxCreateString");
-  }
-  bool set_text(size_t i, const std::string& text, Arrays::Coding coding = Arrays::Coding::kUtf8) {
+  bool set_text(size_t i, std::string_view text, Arrays::Coding coding = Arrays::Coding::kUtf8) {
     return put_text(i, 0, text.data(), text.size(), false, coding, "mxCreateString");
   }
 };

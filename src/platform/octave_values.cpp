@@ -164,13 +164,6 @@ void* velmora_octave_building(size_t m, size_t n, int field_count, const char* c
   }
 }
 
-int velmora_octave_field(void* building, const char* name) {
-  const Building* b = static_cast<Building*>(building);
-  for (octave_idx_type f = 0; f < b->keys.numel(); ++f)
-    if (b->keys[f] == name) return static_cast<int>(f);
-  return -1;
-}
-
 // Element i of field `field` (0 for a cell array) becomes `value`'s, which goes. 0 when memory is short.
 int velmora_octave_set(void* building, size_t i, int field, void* value) {
   Building* b = static_cast<Building*>(building);

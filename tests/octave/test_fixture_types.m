@@ -55,6 +55,29 @@ function test_fixture_types()
   check_equal('with its blob''s name', blob, 'mine');
   [id, message] = caught(@() velmora_write_pipe(fix, 'blob_rw', struct('bad', {{1}})));
   check(sprintf('an element of no pipe type is refused (%s)', message), strcmp(id, 'velmora:invalid_argument'));
+  % Every class an element is written from, one and a row (an empty row too), reads back as sent.
+  classes = {'double', 'single', 'int16', 'int32', 'int64', 'uint8', 'uint16', 'uint32', 'uint64', 'logical'};
+  sent = struct();
+  for k = 1:numel(classes)
+    c = classes{k};
+    sent.(['one_' c]) = cast(1, c);
+    sent.(['row_' c]) = cast([0 1 1], c);
+  end
+  sent.none = zeros(1, 0, 'int32');
+  sent.texts = {'a', 'bé'};
+  velmora_write_pipe(fix, 'blob_rw', sent);
+  check_equal('every class of element reads back as sent', velmora_read_pipe(fix, 'blob_rw'), sent);
+  check_equal('a column goes as a row', velmora_read_pipe_after(fix, struct('c', [1; 2])), struct('c', [1 2]));
+  [id, message] = caught(@() velmora_write_pipe(fix, 'blob_rw', struct('m', magic(3))));
+  check(sprintf('a matrix is refused (%s)', message), strcmp(id, 'velmora:invalid_argument'));
+  % What only PyTango writes: states, one and a row, by name; one short, as one.
+  setenv('VELMORA_PEER_DEVICE', fix);
+  peer(['d = tango.DeviceProxy(DEV)' char(10) ...
+        'd.write_pipe("blob_rw", ("b", [{"name": "s", "dtype": tango.CmdArgType.DevState, "value": tango.DevState.ALARM},' ...
+        ' {"name": "ss", "dtype": tango.CmdArgType.DevVarStateArray, "value": [tango.DevState.ON, tango.DevState.FAULT]},' ...
+        ' {"name": "h", "dtype": tango.CmdArgType.DevShort, "value": -3}]))']);
+  check_equal('states read by name, one short as one', velmora_read_pipe(fix, 'blob_rw'), ...
+              struct('s', 'ALARM', 'ss', {{'ON', 'FAULT'}}, 'h', int16(-3)));
 
   % One name, two devices, two types: each device's own.
   velmora_write(tt, 'long_scalar', 7);
@@ -67,4 +90,9 @@ function test_fixture_types()
   check_equal('and TangoTest''s its own', velmora_command(tt, 'DevDouble', 1.5), 1.5);
   velmora_close(fix);
   check_equal('after a close the types are asked again', velmora_command(fix, 'DevDouble', 'again'), 'again');
+end
+
+function back = velmora_read_pipe_after(fix, sent)
+  velmora_write_pipe(fix, 'blob_rw', sent);
+  back = velmora_read_pipe(fix, 'blob_rw');
 end

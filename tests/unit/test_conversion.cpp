@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "conversion/DataAdapter.h"
+#include "conversion/EngineRecords.h"
 #include "platform/StructBuilder.h"
 #include "platform/mex_owner.h"
 #include "support.h"
@@ -668,15 +669,18 @@ TEST(Qualities, EveryTangoQualityHasItsCodeAndName) {
                         {Tango::ATTR_WARNING, -4, "WARNING"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    double code = 99;
-    const char* name = nullptr;
-    ASSERT_TRUE(DataAdapter::quality(c.q, code, name));
-    EXPECT_EQ(code, c.code);
+    const DataAdapter::Quality q = DataAdapter::quality(c.q);
+    ASSERT_TRUE(q.known);
+    EXPECT_EQ(q.code, c.code);
     if (c.code == 0) {
-      EXPECT_FALSE(std::signbit(code)) << "0, not -0: mat2str shows -0 and 1/q is -Inf";
+      EXPECT_FALSE(std::signbit(q.code)) << "0, not -0: mat2str shows -0 and 1/q is -Inf";
     }
-    EXPECT_STREQ(name, c.name);
+    EXPECT_STREQ(q.name, c.name);
   }
+  // A code past them: the tag protocol leaves both fields empty, the engine shows ''.
+  const DataAdapter::Quality past = DataAdapter::quality(static_cast<Tango::AttrQuality>(5));
+  EXPECT_FALSE(past.known);
+  EXPECT_STREQ(past.name, "");
 }
 
 // ---- every creation of a conversion made to fail ----------------------------------------------
@@ -744,6 +748,87 @@ TEST_F(Conversion, OutOfMemoryOnEachCreation) {
       mexhost::reset_faults();
     }
   }
+}
+
+// The engine's records: the fields each names, in its order, a text like the element before's that
+// element's value, and, when any creation fails, no struct and nothing left behind.
+TEST_F(Conversion, EngineRecordsNameTheirFieldsAndLeaveNothingWhenACreationFails) {
+  // Each case makes its records, then, once `now` has set the fault, the struct array.
+  using Now = std::function<void()>;
+  const auto items = [](const Now& now) {
+    std::vector<records::Item> list(3);
+    for (records::Item& item : list) item.device = "sys/tg_test/1";
+    list[0].name = list[1].name = "a";
+    list[0].value.reset(mexhost::double_scalar(1.5));
+    list[0].quality = "VALID";
+    list[0].timed = true;
+    list[2].name = "b";
+    list[2].failed(Refusal("API_AttrNotFound", "b is not a valid attribute", "here"));
+    now();
+    return EngineRecords::from(list, 1, list.size());
+  };
+  const auto events = [](const Now& now) {
+    std::vector<records::Event> list(3);
+    for (records::Event& e : list) e.device = e.name = e.kind = "x";
+    list[0].config.reset(mexhost::double_scalar(1));
+    list[0].configured = true;
+    list[1].value.reset(mexhost::double_scalar(2));
+    now();
+    return EngineRecords::from(list);
+  };
+  const auto entries = [](const Now& now) {
+    std::vector<records::Entry> list(2);
+    list[1].error = "e: failed";
+    now();
+    return EngineRecords::from(list, records::Entry::Of::kCommand);
+  };
+  const auto properties = [](const Now& now) {
+    std::vector<records::Property> list{{"p", {"1", "2"}}, {"q", {}}};
+    now();
+    return EngineRecords::from(list);
+  };
+  struct Case {
+    const char* what;
+    std::function<Made(const Now&)> make;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"items", items, {"device", "name", "value", "quality", "time", "error"}},
+      {"events", events, {"device", "name", "kind", "value", "quality", "time", "error", "config"}},
+      {"command history entries", entries, {"time", "value", "error"}},
+      {"properties", properties, {"name", "value"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t live = mexhost::live_arrays();
+    int creations = 0;
+    {
+      Made m = c.make([] { mexhost::count_creations(); });
+      creations = mexhost::creations_since_reset();
+      ASSERT_TRUE(m.array);
+      std::vector<std::string> fields;
+      for (int f = 0; f < mxGetNumberOfFields(m.array.get()); ++f) fields.emplace_back(mxGetFieldNameByNumber(m.array.get(), f));
+      EXPECT_EQ(fields, c.fields);
+    }
+    ASSERT_GT(creations, 0);
+    for (int k = 1; k <= creations; ++k) {
+      SCOPED_TRACE(k);
+      {
+        Made m = c.make([k] { mexhost::fail_creation_at(k); });
+        EXPECT_FALSE(m.array);
+        EXPECT_NE(m.creation, nullptr);
+      }
+      EXPECT_EQ(mexhost::live_arrays(), live) << ::testing::PrintToString(mexhost::live_array_descriptions());
+      mexhost::reset_faults();
+    }
+  }
+  // A text like the element before's is its value; an item without a time has [] for one.
+  std::vector<records::Item> list(2);
+  list[0].device = list[1].device = "d";
+  Made m = EngineRecords::from(list, 1, 2);
+  ASSERT_TRUE(m.array);
+  EXPECT_EQ(to_string(mxGetField(m.array.get(), 1, "device")), "d");
+  EXPECT_TRUE(mxIsEmpty(mxGetField(m.array.get(), 1, "time")));
 }
 
 // A field repeated from an earlier element holds the same value; on the MEX interface a copy of its
