@@ -167,8 +167,9 @@ class Events {
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (fixture_.event_queue_size(id_) < n) {
       if (Clock::now() > deadline)
-        throw std::runtime_error("the fixture's events did not arrive: " + std::to_string(fixture_.event_queue_size(id_)) +
-                                 " of " + std::to_string(n) + " in the queue");
+        throw std::runtime_error(
+            "the fixture's events did not arrive: " + std::to_string(fixture_.event_queue_size(id_)) + " of " +
+            std::to_string(n) + " in the queue");
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   }
@@ -177,7 +178,8 @@ class Events {
     Tango::EventDataList list;
     fixture_.get_events(id_, list);
     for (Tango::EventData* e : list) {
-      if (e->err || e->attr_value == nullptr) throw std::runtime_error("an error event: " + std::string(e->errors[0].desc.in()));
+      if (e->err || e->attr_value == nullptr)
+        throw std::runtime_error("an error event: " + std::string(e->errors[0].desc.in()));
       Tango::DevDouble v = 0;
       *e->attr_value >> v;
       last = v;
@@ -399,8 +401,8 @@ class Client {
   std::unique_ptr<Tango::DeviceProxy> main_;
   std::unique_ptr<Tango::DeviceProxy> fixture_;
   std::vector<std::unique_ptr<Tango::DeviceProxy>> scale_;
-  std::vector<std::string> ten_{"double_scalar",    "double_scalar_rww", "long_scalar",        "long_scalar_rww",
-                                "short_scalar",     "short_scalar_ro",   "short_scalar_rww",   "double_spectrum_ro",
+  std::vector<std::string> ten_{"double_scalar",    "double_scalar_rww", "long_scalar",      "long_scalar_rww",
+                                "short_scalar",     "short_scalar_ro",   "short_scalar_rww", "double_spectrum_ro",
                                 "long_spectrum_ro", "short_spectrum_ro"};
 };
 

@@ -12,19 +12,19 @@
 //   velmora(int16(4), dev, 'DevDouble', x)           the echoed double
 //   velmora(int16(7), dev, attr, x)          writes a double scalar
 // Short, long and double attributes only (what the benchmark reads).
-#include <tango.h>
 #include <omniORB4/anyStream.h>
-
-#include "platform/Arrays.h"
-#include "platform/StructBuilder.h"
-#include "platform/mex_api.h"
-#include "platform/mex_owner.h"
+#include <tango.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/Arrays.h"
+#include "platform/StructBuilder.h"
+#include "platform/mex_api.h"
+#include "platform/mex_owner.h"
 
 namespace {
 
@@ -88,7 +88,9 @@ mxArray* value_of(Tango::DeviceAttribute& a) {
 
 void fill(StructBuilder& s, size_t i, Tango::DeviceAttribute& a) {
   const double quality = a.quality == Tango::ATTR_VALID ? 0 : a.quality == Tango::ATTR_INVALID ? -1 : -2;
-  const char* quality_str = a.quality == Tango::ATTR_VALID ? "VALID" : a.quality == Tango::ATTR_INVALID ? "INVALID" : "ALARM";
+  const char* quality_str = a.quality == Tango::ATTR_VALID     ? "VALID"
+                            : a.quality == Tango::ATTR_INVALID ? "INVALID"
+                                                               : "ALARM";
   const Tango::TimeVal& t = a.time;
   s.set_text(i, 0, a.name);
   s.set_real(i, 1, quality);

@@ -25,8 +25,10 @@ std::string identifier_part(const std::string& reason) {
   std::string id;
   for (const char c : reason) {
     const bool word = std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-    if (word) id += c;
-    else if (!id.empty() && id.back() != '_') id += '_';
+    if (word)
+      id += c;
+    else if (!id.empty() && id.back() != '_')
+      id += '_';
   }
   while (!id.empty() && id.back() == '_') id.pop_back();
   if (id.empty() || !std::isalpha(static_cast<unsigned char>(id[0]))) id = "E" + id;

@@ -8,9 +8,9 @@
 namespace {
 
 // Indexed by class ID as mxGetClassID numbers them.
-const char* const lk_class_names[] = {
-    "unknown", "cell",  "struct", "object", "char",   "sparse", "double", "single", "int8",
-    "uint8",   "int16", "uint16", "int32",  "uint32", "int64",  "uint64", "function", "opaque"};
+const char* const lk_class_names[] = {"unknown", "cell",   "struct", "object", "char",     "sparse",
+                                      "double",  "single", "int8",   "uint8",  "int16",    "uint16",
+                                      "int32",   "uint32", "int64",  "uint64", "function", "opaque"};
 constexpr int kClassNameCount = sizeof lk_class_names / sizeof lk_class_names[0];
 
 // The older forms record what the checks refuse when asked to.
@@ -46,7 +46,8 @@ bool MexArgs::is_string(int pos, Refusal& why) const {
   }
   if (mxIsChar(prhs_[pos]) && (!names_in_rows_ || mxGetM(prhs_[pos]) <= 1)) return true;
   why = Refusal("invalid argument specified",
-                argument(pos) + (mxIsChar(prhs_[pos]) ? " must be one row of characters, not a char matrix" : " must be a string"),
+                argument(pos) +
+                    (mxIsChar(prhs_[pos]) ? " must be one row of characters, not a char matrix" : " must be a string"),
                 "MexArgs::is_string");
   return false;
 }
@@ -61,8 +62,10 @@ bool MexArgs::read_string(int pos, std::string& out, Refusal& why) const {
   const char* const origin = "MexArgs::get_input_string";
   const Arrays::Reading read = Arrays::read(prhs_[pos], out);
   if (read == Arrays::Text::kRead) return true;
-  if (read == Arrays::Text::kNotText) why = Refusal("internal error", "out of memory", origin);
-  else why = Refusal("invalid argument specified", argument(pos) + " holds " + Texts::refusal(read), origin);
+  if (read == Arrays::Text::kNotText)
+    why = Refusal("internal error", "out of memory", origin);
+  else
+    why = Refusal("invalid argument specified", argument(pos) + " holds " + Texts::refusal(read), origin);
   return false;
 }
 
@@ -84,8 +87,10 @@ const mxArray* MexArgs::read_array(int pos, int class_id, int m, int n, Refusal&
   if (fits) return a;
   // With no class asked for the message names the shape alone.
   std::string desc = dimension(m, "m") + "-by-" + dimension(n, "n") + " ";
-  if (class_id >= 0 && class_id < kClassNameCount) desc += lk_class_names[class_id] + std::string(" ");
-  else if (class_id != -1) desc += "unknown ";
+  if (class_id >= 0 && class_id < kClassNameCount)
+    desc += lk_class_names[class_id] + std::string(" ");
+  else if (class_id != -1)
+    desc += "unknown ";
   desc += "array expected";
   why = Refusal("invalid argument specified", desc, origin);
   return nullptr;

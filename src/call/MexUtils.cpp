@@ -61,16 +61,15 @@ void MexUtils::fill(CORBA::ULong index, const char* reason, const char* desc, co
   entry.origin = CORBA::string_dup(origin);
 }
 
-void MexUtils::set_error(const char* reason, const char* desc, const char* origin,
-                         Tango::ErrSeverity severity) {
+void MexUtils::set_error(const char* reason, const char* desc, const char* origin, Tango::ErrSeverity severity) {
   reset_error();
   set_global_error_code(-1);
   error_.errors.length(1);
   fill(0, reason, desc, origin, severity);
 }
 
-void MexUtils::set_error(const std::string& reason, const std::string& desc,
-                         const std::string& origin, Tango::ErrSeverity severity) {
+void MexUtils::set_error(const std::string& reason, const std::string& desc, const std::string& origin,
+                         Tango::ErrSeverity severity) {
   set_error(reason.c_str(), desc.c_str(), origin.c_str(), severity);
 }
 
@@ -90,15 +89,14 @@ void MexUtils::push_error(const Refusal& why) {
   for (const Refusal::Entry& e : why.entries()) push_error(e.reason, e.desc, e.origin, e.severity);
 }
 
-void MexUtils::push_error(const char* reason, const char* desc, const char* origin,
-                          Tango::ErrSeverity severity) {
+void MexUtils::push_error(const char* reason, const char* desc, const char* origin, Tango::ErrSeverity severity) {
   const CORBA::ULong n = error_.errors.length();
   error_.errors.length(n + 1);
   fill(n, reason, desc, origin, severity);
 }
 
-void MexUtils::push_error(const std::string& reason, const std::string& desc,
-                          const std::string& origin, Tango::ErrSeverity severity) {
+void MexUtils::push_error(const std::string& reason, const std::string& desc, const std::string& origin,
+                          Tango::ErrSeverity severity) {
   push_error(reason.c_str(), desc.c_str(), origin.c_str(), severity);
 }
 

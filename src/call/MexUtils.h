@@ -17,16 +17,14 @@ class MexUtils {
   static void cleanup();
   static MexUtils* instance() { return instance_; }
 
-  void set_error(const char* reason, const char* desc, const char* origin,
-                 Tango::ErrSeverity severity = Tango::ERR);
+  void set_error(const char* reason, const char* desc, const char* origin, Tango::ErrSeverity severity = Tango::ERR);
   void set_error(const std::string& reason, const std::string& desc, const std::string& origin,
                  Tango::ErrSeverity severity = Tango::ERR);
   void set_error(const Tango::DevFailed& e);
   // A new stack of the refusal's entries.
   void set_error(const Refusal& why);
 
-  void push_error(const char* reason, const char* desc, const char* origin,
-                  Tango::ErrSeverity severity = Tango::ERR);
+  void push_error(const char* reason, const char* desc, const char* origin, Tango::ErrSeverity severity = Tango::ERR);
   void push_error(const std::string& reason, const std::string& desc, const std::string& origin,
                   Tango::ErrSeverity severity = Tango::ERR);
   void push_error(const Tango::DevFailed& e);
@@ -55,8 +53,7 @@ class MexUtils {
   MexUtils(const MexUtils&) = delete;
   MexUtils& operator=(const MexUtils&) = delete;
 
-  void fill(CORBA::ULong index, const char* reason, const char* desc, const char* origin,
-            Tango::ErrSeverity severity);
+  void fill(CORBA::ULong index, const char* reason, const char* desc, const char* origin, Tango::ErrSeverity severity);
 
   Tango::DevFailed error_;
   mxArray* code_ = nullptr;

@@ -34,8 +34,8 @@ struct AttrLayout {
     AttrLayout layout;
     layout.type = type;
     layout.format = format;
-    layout.with_set_value =
-        format == Tango::SCALAR && (writable == Tango::READ_WITH_WRITE || writable == Tango::READ_WRITE);
+    layout.with_set_value = format == Tango::SCALAR &&
+                            (writable == Tango::READ_WITH_WRITE || writable == Tango::READ_WRITE);
     return layout;
   }
 

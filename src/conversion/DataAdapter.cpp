@@ -74,7 +74,8 @@ const double lk_time_reference = 719529.0;
 
 double DataAdapter::time(const Tango::TimeVal& t, Times times) {
   if (times == Times::kPosix)
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6 + static_cast<double>(t.tv_nsec) * 1e-9;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6 +
+           static_cast<double>(t.tv_nsec) * 1e-9;
   return ((t.tv_sec + t.tv_usec * 0.000001) + t.tv_nsec * 0.000000001) * lk_time_factor + lk_time_reference;
 }
 
@@ -94,7 +95,8 @@ const char* DataAdapter::argin_shape(long type) {
 
 const char* DataAdapter::result_shape(long type) {
   return conversion::Rules::apply([&](auto rules) {
-    return traits::visit<decltype(rules)>(type, [](auto trait) -> const char* { return decltype(trait)::kResultShape; });
+    return traits::visit<decltype(rules)>(type,
+                                          [](auto trait) -> const char* { return decltype(trait)::kResultShape; });
   });
 }
 
@@ -103,8 +105,10 @@ const char* DataAdapter::attribute_shape(int format, long type) {
   return conversion::Rules::apply([&](auto rules) {
     return traits::visit_attribute<decltype(rules)>(type, [format](auto trait) -> const char* {
       using A = decltype(trait);
-      if constexpr (A::kKind == AttrKind::kNone) return "not supported";
-      else return A::kShapes[format];
+      if constexpr (A::kKind == AttrKind::kNone)
+        return "not supported";
+      else
+        return A::kShapes[format];
     });
   });
 }

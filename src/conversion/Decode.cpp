@@ -212,7 +212,8 @@ bool decode_compound(const Refuser& r, long type, Tango::DeviceData& argout, Arr
     // Filled before it is stored: the container may take it over as a value of its own.
     ArrayPtr numbers(Arrays::unfilled(1, n, Numbers::kClass));
     if (!numbers) return r.out_of_memory("mxCreateNumericArray");
-    if (!reply.template read_into<typename Numbers::Sequence>(static_cast<typename Numbers::Element*>(mxGetData(numbers.get())), n))
+    if (!reply.template read_into<typename Numbers::Sequence>(
+            static_cast<typename Numbers::Element*>(mxGetData(numbers.get())), n))
       return r.error("internal error", not_extracted(T::kTangoName));
     if (!record.set(0, 0, numbers.release(), "mxCreateNumericArray")) return r.out_of_memory(record.failed_creation());
     if (!r.allocating(T::kTangoName, [&] {
@@ -286,7 +287,6 @@ bool invalid_without_value(Tango::DeviceAttribute& a) {
   }
 }
 
-
 // `rows` by `cols` elements of the device's row-major buffer (`cols` values a row) into MATLAB's
 // column-major order, in square blocks so that reads and writes both stay in cache; `convert` makes
 // each element.
@@ -314,8 +314,10 @@ bool numbers_of(const Refuser& r, const Value* buffer, const Slice& s, mxClassID
   Matlab* to = static_cast<Matlab*>(mxGetData(out.get()));
   const Value* from = buffer + s.offset;
   if constexpr (std::is_same_v<Value, Matlab>) {
-    if (s.rows > 1 && s.cols > 1) transpose_into(to, from, s.rows, s.cols, [](Value v) { return v; });
-    else std::memcpy(to, from, s.count() * sizeof(Value));
+    if (s.rows > 1 && s.cols > 1)
+      transpose_into(to, from, s.rows, s.cols, [](Value v) { return v; });
+    else
+      std::memcpy(to, from, s.count() * sizeof(Value));
   } else {
     // Booleans: each one made a logical, whatever byte the library holds for it.
     transpose_into(to, from, s.rows, s.cols, [](Value v) { return static_cast<Matlab>(v ? 1 : 0); });
@@ -353,7 +355,8 @@ bool encoded_of(const Refuser& r, const Tango::DevVarEncodedArray& values, const
     const Tango::DevEncoded& e = values[static_cast<CORBA::ULong>(s.offset + i)];
     ArrayPtr data;
     if (!record.set(i, 0, Arrays::text(e.encoded_format.in(), Arrays::kValueText), "mxCreateString") ||
-        !numbers_of<CORBA::Octet, uint8_t>(r, e.encoded_data.get_buffer(), Slice{0, 1, e.encoded_data.length()}, mxUINT8_CLASS, data))
+        !numbers_of<CORBA::Octet, uint8_t>(r, e.encoded_data.get_buffer(), Slice{0, 1, e.encoded_data.length()},
+                                           mxUINT8_CLASS, data))
       return record.failed_creation() != nullptr ? r.out_of_memory(record.failed_creation()) : false;
     record.set(i, 1, data.release(), "mxCreateNumericArray");
   }
@@ -392,8 +395,10 @@ class Held {
     }
   }
   size_t length() const {
-    if constexpr (A::kKind == AttrKind::kStates) return states_.size();
-    else return held_->length();
+    if constexpr (A::kKind == AttrKind::kStates)
+      return states_.size();
+    else
+      return held_->length();
   }
   bool make(const Refuser& r, const AttrLayout& layout, const Slice& s, ArrayPtr& out) const {
     if constexpr (A::kKind == AttrKind::kNumbers) {
@@ -401,19 +406,25 @@ class Held {
     } else if constexpr (A::kKind == AttrKind::kBooleans) {
       return numbers_of<CORBA::Boolean, mxLogical>(r, held_->get_buffer(), s, mxLOGICAL_CLASS, out);
     } else if constexpr (A::kKind == AttrKind::kTexts) {
-      return texts_of(r, layout.format, s, Arrays::kValueText, [this](size_t i) { return (*held_)[static_cast<CORBA::ULong>(i)].in(); }, out);
+      return texts_of(
+          r, layout.format, s, Arrays::kValueText,
+          [this](size_t i) { return (*held_)[static_cast<CORBA::ULong>(i)].in(); }, out);
     } else if constexpr (A::kKind == AttrKind::kStates) {
-      return texts_of(r, layout.format, s, Arrays::Coding::kUtf8, [this](size_t i) { return state_name(states_[i]); }, out);
+      return texts_of(
+          r, layout.format, s, Arrays::Coding::kUtf8, [this](size_t i) { return state_name(states_[i]); }, out);
     } else if constexpr (A::kKind == AttrKind::kEnums) {
       // An index the labels do not have is shown by its number.
       std::string number;
-      return texts_of(r, layout.format, s, Arrays::Coding::kUtf8, [&](size_t i) {
-        const short index = (*held_)[static_cast<CORBA::ULong>(i)];
-        if (layout.labels != nullptr && index >= 0 && static_cast<size_t>(index) < layout.labels->size())
-          return (*layout.labels)[static_cast<size_t>(index)].c_str();
-        number = std::to_string(index);
-        return number.c_str();
-      }, out);
+      return texts_of(
+          r, layout.format, s, Arrays::Coding::kUtf8,
+          [&](size_t i) {
+            const short index = (*held_)[static_cast<CORBA::ULong>(i)];
+            if (layout.labels != nullptr && index >= 0 && static_cast<size_t>(index) < layout.labels->size())
+              return (*layout.labels)[static_cast<size_t>(index)].c_str();
+            number = std::to_string(index);
+            return number.c_str();
+          },
+          out);
     } else {
       return encoded_of(r, *held_, s, out);
     }
@@ -422,8 +433,9 @@ class Held {
  private:
   using Container = std::conditional_t<
       A::kKind == AttrKind::kNumbers || A::kKind == AttrKind::kBooleans, typename SequenceOf<A>::type,
-      std::conditional_t<A::kKind == AttrKind::kTexts, Tango::DevVarStringArray,
-                         std::conditional_t<A::kKind == AttrKind::kEnums, Tango::DevVarShortArray, Tango::DevVarEncodedArray>>>;
+      std::conditional_t<
+          A::kKind == AttrKind::kTexts, Tango::DevVarStringArray,
+          std::conditional_t<A::kKind == AttrKind::kEnums, Tango::DevVarShortArray, Tango::DevVarEncodedArray>>>;
   std::unique_ptr<Container> held_;
   std::vector<Tango::DevState> states_;
 };
@@ -441,7 +453,8 @@ Layout slices_of(Tango::DeviceAttribute& a, int format, size_t length) {
     switch (format) {
       case Tango::SCALAR: return std::make_pair<size_t, size_t>(1, x > 0 ? 1 : 0);
       case Tango::SPECTRUM: return std::make_pair<size_t, size_t>(1, static_cast<size_t>(std::max(x, 0)));
-      case Tango::IMAGE: return std::make_pair(static_cast<size_t>(std::max(y, 0)), static_cast<size_t>(std::max(x, 0)));
+      case Tango::IMAGE:
+        return std::make_pair(static_cast<size_t>(std::max(y, 0)), static_cast<size_t>(std::max(x, 0)));
       default: return std::make_pair<size_t, size_t>(1, 1);
     }
   };
@@ -474,12 +487,15 @@ bool decode_reading(const Refuser& r, Tango::DeviceAttribute& a, const AttrLayou
 }
 
 // The reading by the trait of its layout's type under the rules.
-bool decode_by_type(const Refuser& r, Tango::DeviceAttribute& a, const AttrLayout& layout, ArrayPtr& value, ArrayPtr* set) {
+bool decode_by_type(const Refuser& r, Tango::DeviceAttribute& a, const AttrLayout& layout, ArrayPtr& value,
+                    ArrayPtr* set) {
   return conversion::Rules::apply([&](auto rules) {
     return traits::visit_attribute<decltype(rules)>(layout.type, [&](auto trait) -> bool {
       using A = decltype(trait);
-      if constexpr (A::kKind == AttrKind::kNone) return r.error("unexpected TANGO data type", "unsupported attribute data type");
-      else return decode_reading<A>(r, a, layout, value, set);
+      if constexpr (A::kKind == AttrKind::kNone)
+        return r.error("unexpected TANGO data type", "unsupported attribute data type");
+      else
+        return decode_reading<A>(r, a, layout, value, set);
     });
   });
 }
@@ -494,13 +510,20 @@ Converted Decode::result(Tango::DeviceData& result, long type) {
       return traits::visit<decltype(rules)>(type, [&](auto trait) -> bool {
         using T = decltype(trait);
         ArrayPtr& out = c.value;
-        if constexpr (T::kKind == Kind::kVoid) return true;
-        else if constexpr (T::kKind == Kind::kScalar) return decode_scalar<T>(r, result, out);
-        else if constexpr (T::kKind == Kind::kString) return decode_string(r, result, out);
-        else if constexpr (T::kKind == Kind::kChars || T::kKind == Kind::kNumbers) return decode_numbers<T>(r, type, result, out);
-        else if constexpr (T::kKind == Kind::kStrings) return decode_strings(r, result, out);
-        else if constexpr (T::kKind == Kind::kCompound) return decode_compound<T>(r, type, result, out);
-        else if constexpr (T::kKind == Kind::kBooleans) return decode_booleans<T>(r, result, out);
+        if constexpr (T::kKind == Kind::kVoid)
+          return true;
+        else if constexpr (T::kKind == Kind::kScalar)
+          return decode_scalar<T>(r, result, out);
+        else if constexpr (T::kKind == Kind::kString)
+          return decode_string(r, result, out);
+        else if constexpr (T::kKind == Kind::kChars || T::kKind == Kind::kNumbers)
+          return decode_numbers<T>(r, type, result, out);
+        else if constexpr (T::kKind == Kind::kStrings)
+          return decode_strings(r, result, out);
+        else if constexpr (T::kKind == Kind::kCompound)
+          return decode_compound<T>(r, type, result, out);
+        else if constexpr (T::kKind == Kind::kBooleans)
+          return decode_booleans<T>(r, result, out);
         else if constexpr (T::kKind == Kind::kEncoded) {
           const Tango::DevEncoded* e = nullptr;
           if (!r.allocating(T::kTangoName, [&] {
@@ -511,9 +534,10 @@ Converted Decode::result(Tango::DeviceData& result, long type) {
           if (e == nullptr) return r.error("internal error", not_extracted(T::kTangoName));
           Tango::DevVarEncodedArray one(1, 1, const_cast<Tango::DevEncoded*>(e), false);
           return encoded_of(r, one, Slice{0, 1, 1}, out);
-        }
-        else if constexpr (T::kKind == Kind::kState) return decode_state(r, result, out);
-        else return r.error("unknown TANGO data type", "unexpected TANGO data type for argout");  // none, ConstDevString
+        } else if constexpr (T::kKind == Kind::kState)
+          return decode_state(r, result, out);
+        else
+          return r.error("unknown TANGO data type", "unexpected TANGO data type for argout");  // none, ConstDevString
       });
     });
   });

@@ -134,7 +134,6 @@ bool encode_attr_scalar(const Refuser& r, const mxArray* value, Tango::DeviceAtt
   return true;
 }
 
-
 // ---- the engine: every type and format, and doubles where the type holds them -------------------
 
 // `x` as a value of `To` when it holds it exactly; a float type takes any double within its range
@@ -160,10 +159,12 @@ bool holds(double x, To& out) {
 // Why `x` is refused as a value of `class_name`.
 std::string not_held(double x, const char* class_name) {
   char text[64];
-  if (std::isnan(x)) std::snprintf(text, sizeof text, "NaN");
-  else std::snprintf(text, sizeof text, "%.15g", x);
+  if (std::isnan(x))
+    std::snprintf(text, sizeof text, "NaN");
+  else
+    std::snprintf(text, sizeof text, "%.15g", x);
   return std::string(text) + (std::strcmp(class_name, "logical") == 0 ? " is not a logical value (0 or 1)"
-                                                                       : " does not fit in " + std::string(class_name));
+                                                                      : " does not fit in " + std::string(class_name));
 }
 
 // The elements of numeric or logical array `a` as `To` into `out`, row after row of `a` when `rows`
@@ -208,7 +209,9 @@ bool elements_of(const Refuser& r, const mxArray* a, mxClassID own, const char* 
 // What shape a value may have: one element, a row or a column (1-by-n), or a matrix (m-by-n).
 enum class Shape { kOne, kLine, kMatrix };
 
-const char* shape_word(Shape shape) { return shape == Shape::kOne ? "1-by-1" : shape == Shape::kLine ? "1-by-n" : "m-by-n"; }
+const char* shape_word(Shape shape) {
+  return shape == Shape::kOne ? "1-by-1" : shape == Shape::kLine ? "1-by-n" : "m-by-n";
+}
 
 // The rows and columns `a` is taken as for `shape` (a column as a row); false when it has another.
 bool fits_shape(const mxArray* a, Shape shape, size_t& rows, size_t& cols) {
@@ -296,8 +299,10 @@ std::unique_ptr<Tango::DevVarStringArray> texts_of(const Refuser& r, const mxArr
     return true;
   });
   if (first == rows * cols) return seq;
-  if (shape_refused) r.invalid("cell of 1-by-n char arrays expected");
-  else InputTexts::gave_text(refused_read, "cell", r.origin(), r.why());
+  if (shape_refused)
+    r.invalid("cell of 1-by-n char arrays expected");
+  else
+    InputTexts::gave_text(refused_read, "cell", r.origin(), r.why());
   return nullptr;
 }
 
@@ -311,7 +316,8 @@ bool encoded_of(const Refuser& r, const mxArray* a, std::string& format, std::ve
   if (!InputTexts::text(f, "field", r.origin(), format, r.why(), Arrays::kValueText)) return false;
   size_t rows = 0;
   size_t cols = 0;
-  auto bytes = sequence_of<Tango::DevVarCharArray, Tango::DevUChar, uint8_t>(r, d, Shape::kLine, mxUINT8_CLASS, "uint8", rows, cols);
+  auto bytes = sequence_of<Tango::DevVarCharArray, Tango::DevUChar, uint8_t>(r, d, Shape::kLine, mxUINT8_CLASS, "uint8",
+                                                                             rows, cols);
   if (!bytes) return false;
   data.assign(bytes->get_buffer(), bytes->get_buffer() + bytes->length());
   return true;
@@ -402,8 +408,9 @@ bool engine_argin(const Refuser& r, const mxArray* value, Tango::DeviceData& arg
     // Bytes also come as the characters of a char row, as the tag protocol takes them.
     if constexpr (T::kKind == Kind::kChars)
       if (mxIsChar(value)) return encode_chars<T>(r, value, argin);
-    return handed(argin, sequence_of<typename T::Sequence, typename T::Element, typename MatlabElement<T::kClass>::type>(
-                             r, value, Shape::kLine, T::kClass, T::kClassName, rows, cols));
+    return handed(argin,
+                  sequence_of<typename T::Sequence, typename T::Element, typename MatlabElement<T::kClass>::type>(
+                      r, value, Shape::kLine, T::kClass, T::kClassName, rows, cols));
   } else if constexpr (T::kKind == Kind::kBooleans) {
     return handed(argin, sequence_of<typename T::Sequence, CORBA::Boolean, mxLogical>(
                              r, value, Shape::kLine, mxLOGICAL_CLASS, "logical", rows, cols));
@@ -426,7 +433,8 @@ bool engine_argin(const Refuser& r, const mxArray* value, Tango::DeviceData& arg
 
 // A scalar enumeration, by label or index.
 bool engine_enum(const Refuser& r, const AttrLayout& layout, const mxArray* value, Tango::DeviceAttribute& attr) {
-  if (layout.format != Tango::SCALAR) return r.error("unexpected TANGO data type", "only a scalar enumeration is written");
+  if (layout.format != Tango::SCALAR)
+    return r.error("unexpected TANGO data type", "only a scalar enumeration is written");
   short index = 0;
   if (!enum_index(r, value, layout.labels, index)) return false;
   auto seq = std::make_unique<Tango::DevVarShortArray>(1);
@@ -439,7 +447,9 @@ bool engine_enum(const Refuser& r, const AttrLayout& layout, const mxArray* valu
 
 // An attribute value of `layout`, as the engine takes it: every type, every format.
 bool engine_attribute(const Refuser& r, const AttrLayout& layout, const mxArray* value, Tango::DeviceAttribute& attr) {
-  const Shape shape = layout.format == Tango::SCALAR ? Shape::kOne : layout.format == Tango::SPECTRUM ? Shape::kLine : Shape::kMatrix;
+  const Shape shape = layout.format == Tango::SCALAR     ? Shape::kOne
+                      : layout.format == Tango::SPECTRUM ? Shape::kLine
+                                                         : Shape::kMatrix;
   size_t rows = 0;
   size_t cols = 0;
   // Tango counts an image's columns as x and its rows as y; a scalar is 1 by 0, a spectrum n by 0.
@@ -455,7 +465,7 @@ bool engine_attribute(const Refuser& r, const AttrLayout& layout, const mxArray*
           r, value, shape, A::kClass, A::kClassName, rows, cols));
     } else if constexpr (A::kKind == AttrKind::kBooleans) {
       return inserted(sequence_of<typename A::Sequence, CORBA::Boolean, mxLogical>(r, value, shape, mxLOGICAL_CLASS,
-                                                                                  "logical", rows, cols));
+                                                                                   "logical", rows, cols));
     } else if constexpr (A::kKind == AttrKind::kTexts) {
       return inserted(texts_of(r, value, shape, rows, cols));
     } else if constexpr (A::kKind == AttrKind::kEnums) {
@@ -475,13 +485,20 @@ bool engine_attribute(const Refuser& r, const AttrLayout& layout, const mxArray*
 // A command argument of trait T, as the tag protocol takes it: in the type's own class and shape.
 template <class T>
 bool protocol_argin(const Refuser& r, const mxArray* value, Tango::DeviceData& argin) {
-  if constexpr (T::kKind == Kind::kScalar) return encode_scalar<T>(r, value, argin);
-  else if constexpr (T::kKind == Kind::kString) return encode_string(r, value, argin);
-  else if constexpr (T::kKind == Kind::kChars) return encode_chars<T>(r, value, argin);
-  else if constexpr (T::kKind == Kind::kNumbers) return encode_numbers<T>(r, value, argin);
-  else if constexpr (T::kKind == Kind::kStrings) return encode_strings(r, value, argin);
-  else if constexpr (T::kKind == Kind::kCompound) return encode_compound<T>(r, value, argin);
-  else return r.error("internal error", T::kUnsupportedArgin);  // DevState, ConstDevString
+  if constexpr (T::kKind == Kind::kScalar)
+    return encode_scalar<T>(r, value, argin);
+  else if constexpr (T::kKind == Kind::kString)
+    return encode_string(r, value, argin);
+  else if constexpr (T::kKind == Kind::kChars)
+    return encode_chars<T>(r, value, argin);
+  else if constexpr (T::kKind == Kind::kNumbers)
+    return encode_numbers<T>(r, value, argin);
+  else if constexpr (T::kKind == Kind::kStrings)
+    return encode_strings(r, value, argin);
+  else if constexpr (T::kKind == Kind::kCompound)
+    return encode_compound<T>(r, value, argin);
+  else
+    return r.error("internal error", T::kUnsupportedArgin);  // DevState, ConstDevString
 }
 
 // An attribute value of `layout`, as the tag protocol takes it: a scalar of a number type, in the
@@ -492,8 +509,10 @@ bool protocol_attribute(const Refuser& r, const AttrLayout& layout, const std::s
     return r.error("unexpected TANGO data type", "unsupported TANGO data type for attribute <" + name + ">");
   const bool encoded = traits::visit_attribute<conversion::ProtocolRules>(layout.type, [&](auto trait) -> bool {
     using A = decltype(trait);
-    if constexpr (A::kKind == AttrKind::kNumbers) return encode_attr_scalar<A>(r, value, attr);
-    else return r.error("unexpected TANGO data type", "unsupported TANGO data type for scalar attribute");
+    if constexpr (A::kKind == AttrKind::kNumbers)
+      return encode_attr_scalar<A>(r, value, attr);
+    else
+      return r.error("unexpected TANGO data type", "unsupported TANGO data type for scalar attribute");
   });
   if (!encoded) return false;
   attr.dim_x = 1;
@@ -512,10 +531,14 @@ bool Encode::argin(long type, const mxArray* value, Tango::DeviceData& argin, Re
         using T = decltype(trait);
         // The type's container (a sequence, its texts) may be too large for the memory left.
         return r.allocating(T::kTangoName, [&] {
-          if constexpr (T::kKind == Kind::kNone) return r.error("unknown TANGO data type", "unexpected TANGO data type for argin");
-          else if constexpr (T::kKind == Kind::kVoid) return true;
-          else if constexpr (Rules::kHeldValues) return engine_argin<T>(r, value, argin);
-          else return protocol_argin<T>(r, value, argin);
+          if constexpr (T::kKind == Kind::kNone)
+            return r.error("unknown TANGO data type", "unexpected TANGO data type for argin");
+          else if constexpr (T::kKind == Kind::kVoid)
+            return true;
+          else if constexpr (Rules::kHeldValues)
+            return engine_argin<T>(r, value, argin);
+          else
+            return protocol_argin<T>(r, value, argin);
         });
       });
     });
@@ -534,8 +557,10 @@ bool Encode::attribute(const AttrLayout& layout, const std::string& name, const 
     attr.time.tv_usec = static_cast<CORBA::Long>(now.tv_usec);
     attr.time.tv_nsec = 0;
     return conversion::Rules::apply([&](auto rules) {
-      if constexpr (decltype(rules)::kHeldValues) return engine_attribute(r, layout, value, attr);
-      else return protocol_attribute(r, layout, name, value, attr);
+      if constexpr (decltype(rules)::kHeldValues)
+        return engine_attribute(r, layout, value, attr);
+      else
+        return protocol_attribute(r, layout, name, value, attr);
     });
   });
 }

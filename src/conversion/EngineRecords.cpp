@@ -41,9 +41,12 @@ bool item_time(StructBuilder& s, size_t i, int field, Item& item, const Item*) {
                     : s.set(i, field, Arrays::numeric(0, 0, mxDOUBLE_CLASS), "mxCreateDoubleMatrix");
 }
 
-const Field<Item> lk_item[] = {{"device", shared_text<&Item::device>}, {"name", shared_text<&Item::name>},
-                               {"value", value_or_none<&Item::value>},  {"quality", shared_text<&Item::quality>},
-                               {"time", item_time},                     {"error", shared_text<&Item::error>}};
+const Field<Item> lk_item[] = {{"device", shared_text<&Item::device>},
+                               {"name", shared_text<&Item::name>},
+                               {"value", value_or_none<&Item::value>},
+                               {"quality", shared_text<&Item::quality>},
+                               {"time", item_time},
+                               {"error", shared_text<&Item::error>}};
 
 // ---- history entries ------------------------------------------------------------------------------
 
@@ -51,9 +54,8 @@ const Field<Entry> lk_attribute_entry[] = {{"time", real<&Entry::time>},
                                            {"value", value_or_none<&Entry::value>},
                                            {"quality", shared_text<&Entry::quality>},
                                            {"error", shared_text<&Entry::error>}};
-const Field<Entry> lk_command_entry[] = {{"time", real<&Entry::time>},
-                                         {"value", value_or_none<&Entry::value>},
-                                         {"error", shared_text<&Entry::error>}};
+const Field<Entry> lk_command_entry[] = {
+    {"time", real<&Entry::time>}, {"value", value_or_none<&Entry::value>}, {"error", shared_text<&Entry::error>}};
 
 // ---- events -----------------------------------------------------------------------------------------
 
@@ -63,14 +65,10 @@ bool event_config(StructBuilder& s, size_t i, int field, Event& e, const Event* 
   return s.set(i, field, e.config ? e.config.release() : Arrays::numeric(0, 0, mxDOUBLE_CLASS), "mxCreateStructArray");
 }
 
-const Field<Event> lk_event[] = {{"device", shared_text<&Event::device>},
-                                 {"name", shared_text<&Event::name>},
-                                 {"kind", shared_text<&Event::kind>},
-                                 {"value", value_or_none<&Event::value>},
-                                 {"quality", shared_text<&Event::quality>},
-                                 {"time", real<&Event::time>},
-                                 {"error", shared_text<&Event::error>},
-                                 {"config", event_config}};
+const Field<Event> lk_event[] = {{"device", shared_text<&Event::device>},   {"name", shared_text<&Event::name>},
+                                 {"kind", shared_text<&Event::kind>},       {"value", value_or_none<&Event::value>},
+                                 {"quality", shared_text<&Event::quality>}, {"time", real<&Event::time>},
+                                 {"error", shared_text<&Event::error>},     {"config", event_config}};
 
 // ---- properties -------------------------------------------------------------------------------------
 

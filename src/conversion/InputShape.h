@@ -20,8 +20,7 @@ class InputShape {
 
   // "1-by-1 int32 array expected" (`shape` "1-by-1", `class_name` "int32", then `note`); for a sparse
   // `given` the text ends in " (full, not sparse)".
-  static std::string expected(const char* shape, const char* class_name, const mxArray* given,
-                              const char* note = "") {
+  static std::string expected(const char* shape, const char* class_name, const mxArray* given, const char* note = "") {
     std::string text = std::string(shape) + " " + class_name + " array expected" + note;
     if (given != nullptr && mxIsSparse(given)) text += " (full, not sparse)";
     return text;

@@ -32,7 +32,8 @@ class InputTexts {
     if (read == Arrays::Text::kRead) return true;
     if (read == Arrays::Text::kNotText)
       why = Refusal("internal error", std::string("could not extract string from ") + from, origin);
-    else why = Refusal("invalid argin specified", "text holds " + Texts::refusal(read), origin);
+    else
+      why = Refusal("invalid argin specified", "text holds " + Texts::refusal(read), origin);
     return false;
   }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "conversion/Guard.h"
-#include "conversion/TangoTraits.h"
 #include "conversion/InputTexts.h"
+#include "conversion/TangoTraits.h"
 #include "platform/Arrays.h"
 #include "platform/StructBuilder.h"
 
@@ -61,16 +61,20 @@ mxArray* texts(const std::vector<std::string>& v, Arrays::Coding coding) {
 // A text as a char row, texts as a cell of them.
 mxArray* texts(Tango::DevicePipeBlob& blob, bool one) {
   std::vector<std::string> v(1);
-  if (one) blob >> v[0];
-  else blob >> v;
+  if (one)
+    blob >> v[0];
+  else
+    blob >> v;
   return one ? Arrays::text(v[0], Arrays::kValueText) : texts(v, Arrays::kValueText);
 }
 
 // States by name, as texts are.
 mxArray* states(Tango::DevicePipeBlob& blob, bool one) {
   std::vector<Tango::DevState> v(1, Tango::UNKNOWN);
-  if (one) blob >> v[0];
-  else blob >> v;
+  if (one)
+    blob >> v[0];
+  else
+    blob >> v;
   std::vector<std::string> names;
   for (Tango::DevState s : v) names.emplace_back(Tango::DevStateName[s < Tango::UNKNOWN ? s : Tango::UNKNOWN]);
   return one ? Arrays::text(names[0]) : texts(names, Arrays::Coding::kUtf8);
@@ -81,9 +85,12 @@ mxArray* states(Tango::DevicePipeBlob& blob, bool one) {
 mxArray* element(Tango::DevicePipeBlob& blob, int type, const Refuser& r, bool& refused) {
   return traits::visit_pipe(type, [&](auto trait, bool one) -> mxArray* {
     using P = decltype(trait);
-    if constexpr (P::kKind == PipeKind::kNumbers) return numbers<P>(blob, one);
-    else if constexpr (P::kKind == PipeKind::kTexts) return texts(blob, one);
-    else if constexpr (P::kKind == PipeKind::kStates) return states(blob, one);
+    if constexpr (P::kKind == PipeKind::kNumbers)
+      return numbers<P>(blob, one);
+    else if constexpr (P::kKind == PipeKind::kTexts)
+      return texts(blob, one);
+    else if constexpr (P::kKind == PipeKind::kStates)
+      return states(blob, one);
     else if constexpr (P::kKind == PipeKind::kBlob) {
       Tango::DevicePipeBlob inner;
       blob >> inner;

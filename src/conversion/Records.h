@@ -52,9 +52,14 @@ Made records(std::vector<R>& list, size_t m, size_t n, const Field<R> (&fields)[
 // ---- how a field is stored ------------------------------------------------------------------------
 
 // Whose member M is: the record a store of it is for.
-template <class M> struct Owner;
-template <class R, class T> struct Owner<T R::*> { using type = R; };
-template <auto M> using OwnerOf = typename Owner<decltype(M)>::type;
+template <class M>
+struct Owner;
+template <class R, class T>
+struct Owner<T R::*> {
+  using type = R;
+};
+template <auto M>
+using OwnerOf = typename Owner<decltype(M)>::type;
 
 // A char row of the member's text.
 template <auto M>

@@ -44,7 +44,7 @@ const char* const lk_info_fields[] = {"class", "server", "host", "version", "doc
 const char* const lk_value_name_fields[] = {"value", "name"};
 
 // Tango::DevStateName without its last entry: the name of 13 and of every code past it is UNKNOWN.
-const char* const lk_state_names[] = {"ON",     "OFF",  "CLOSE", "OPEN",    "INSERT", "EXTRACT", "MOVING",
+const char* const lk_state_names[] = {"ON",      "OFF",   "CLOSE", "OPEN",    "INSERT", "EXTRACT", "MOVING",
                                       "STANDBY", "FAULT", "INIT",  "RUNNING", "ALARM",  "DISABLE"};
 const char* const lk_source_names[] = {"Device", "Cache", "Cache-Device"};
 
@@ -72,10 +72,11 @@ Made command_structs(const Tango::CommandInfo* commands, size_t n) {
 // ---- attribute configuration ------------------------------------------------------------------------
 
 const char* const lk_attr_config_fields[] = {
-    "name",          "writable",     "writable_str", "data_format", "data_format_str", "data_type",
-    "data_type_str", "max_m",        "max_n",        "description", "label",           "unit",
-    "standard_unit", "display_unit", "format",       "min_value",   "max_value",       "min_alarm",
-    "max_alarm",     "writable_attr_name", "extensions", "disp_level"};
+    "name",       "writable",      "writable_str",  "data_format",  "data_format_str",
+    "data_type",  "data_type_str", "max_m",         "max_n",        "description",
+    "label",      "unit",          "standard_unit", "display_unit", "format",
+    "min_value",  "max_value",     "min_alarm",     "max_alarm",    "writable_attr_name",
+    "extensions", "disp_level"};
 enum AttrConfigField { kExtensions = 20, kDispLevel = 21 };
 
 const char* const lk_writable_names[] = {"RO", "RWW", "WO", "RW"};
@@ -145,9 +146,8 @@ const Field<HistoryEntry> lk_command_history[] = {{"time", date_number<HistoryEn
                                                   {"value", records::value_if_any<&HistoryEntry::value>},
                                                   {"failed", entry_failed},
                                                   {"errors", entry_errors}};
-const Field<HistoryEntry> lk_attribute_history[] = {{"value", records::value_if_any<&HistoryEntry::value>},
-                                                    {"failed", entry_failed},
-                                                    {"errors", entry_errors}};
+const Field<HistoryEntry> lk_attribute_history[] = {
+    {"value", records::value_if_any<&HistoryEntry::value>}, {"failed", entry_failed}, {"errors", entry_errors}};
 
 // ---- polling status and error lists -----------------------------------------------------------------
 
@@ -229,9 +229,9 @@ Made ToMatlab::from(const std::vector<Tango::AttributeInfo>& configs) {
                 << number(static_cast<unsigned>(c.data_format))
                 << text(name_of(c.data_format, lk_format_names, "Unknown")) << number(c.data_type)
                 << text(DataAdapter::attribute_shape(c.data_format, c.data_type)) << number(max.first)
-                << number(max.second) << row(c.description) << row(c.label) << row(c.unit)
-                << row(c.standard_unit) << row(c.display_unit) << row(c.format) << row(c.min_value)
-                << row(c.max_value) << row(c.min_alarm) << row(c.max_alarm) << row(c.writable_attr_name);
+                << number(max.second) << row(c.description) << row(c.label) << row(c.unit) << row(c.standard_unit)
+                << row(c.display_unit) << row(c.format) << row(c.min_value) << row(c.max_value) << row(c.min_alarm)
+                << row(c.max_alarm) << row(c.writable_attr_name);
     s.set(i, kDispLevel, number(static_cast<unsigned>(c.disp_level)), nullptr);
     // No extensions: the field stays empty.
     const size_t k = c.extensions.size();

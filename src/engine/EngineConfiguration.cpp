@@ -60,8 +60,10 @@ void put_back(Tango::DeviceProxy& proxy, Tango::AttributeInfoListEx& before, Tan
   for (size_t i = 0; i < before.size(); ++i) {
     if (!changed[i]) continue;
     const std::optional<std::string> why = restore(proxy, before[i]);
-    if (!why) restored += (restored.empty() ? "" : ", ") + before[i].name;
-    else failed += "; putting back " + before[i].name + " failed: " + *why;
+    if (!why)
+      restored += (restored.empty() ? "" : ", ") + before[i].name;
+    else
+      failed += "; putting back " + before[i].name + " failed: " + *why;
   }
 
   std::string said;
@@ -84,8 +86,9 @@ int Engine::set_attr_config_whole() {
   if (desc == nullptr) return kError;
   Tango::DeviceProxy& proxy = *desc->proxy();
   return frame.call([&] {
-           Configurations::send(proxy, configs, [&](Tango::AttributeInfoListEx& before, Tango::DevFailed& e) { put_back(proxy, before, e); });
-         })
+    Configurations::send(proxy, configs,
+                         [&](Tango::AttributeInfoListEx& before, Tango::DevFailed& e) { put_back(proxy, before, e); });
+  })
              ? kNoError
              : kError;
 }

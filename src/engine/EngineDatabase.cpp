@@ -21,10 +21,10 @@
 #include "call/Failure.h"
 #include "call/HostUnwind.h"
 #include "conversion/EngineRecords.h"
-#include "operations/HandlerFrame.h"
-#include "engine/Engine.h"
-#include "platform/Arrays.h"
 #include "engine/DatabaseCall.h"
+#include "engine/Engine.h"
+#include "operations/HandlerFrame.h"
+#include "platform/Arrays.h"
 #include "registry/DatabaseClient.h"
 #include "registry/DatabaseLimits.h"
 #include "registry/PropertyTable.h"
@@ -47,7 +47,8 @@ bool read_scope(HandlerFrame& frame, int pos, bool& defined) {
   if (!frame.read_string(pos, word)) return false;
   defined = word == "defined";
   return defined || word == "exported" ||
-         frame.refuse("invalid argin specified", "the devices listed are the 'exported' ones (running) or every one 'defined'");
+         frame.refuse("invalid argin specified",
+                      "the devices listed are the 'exported' ones (running) or every one 'defined'");
 }
 
 // The name at `pos`, `what` naming it: one the database can be sent (TangoName.h).
@@ -116,8 +117,8 @@ bool check_name(HandlerFrame& frame, const char* what, const std::string& name) 
 
 // How the kinds of property differ for a write.
 struct Kind {
-  const char* what;       // "class", "attribute", "device": for the messages
-  bool by_pattern;        // the database reads and deletes these by a pattern of their name (below)
+  const char* what;  // "class", "attribute", "device": for the messages
+  bool by_pattern;   // the database reads and deletes these by a pattern of their name (below)
 };
 
 // The 1-by-n struct at `pos`: each element a name and a cell of values (of any count, none
@@ -139,10 +140,11 @@ bool read_properties(HandlerFrame& frame, int pos, const Kind& kind, std::vector
                                                          kind.what + " property's name as a wildcard");
     const std::string unmatched = kind.by_pattern ? DatabaseLimits::unmatchable(p.name) : std::string();
     if (!unmatched.empty())
-      return frame.refuse("invalid value", "property name " + p.name + ": " + unmatched + " in a " + kind.what +
-                                               " property's name");
+      return frame.refuse("invalid value",
+                          "property name " + p.name + ": " + unmatched + " in a " + kind.what + " property's name");
     const mxArray* values = mxGetField(list, static_cast<mwIndex>(i), "value");
-    if (values == nullptr) return frame.refuse("invalid argin specified", "struct should contain a field named 'value'");
+    if (values == nullptr)
+      return frame.refuse("invalid argin specified", "struct should contain a field named 'value'");
     const bool empty = mxIsCell(values) && mxGetNumberOfElements(values) == 0;
     if (!mxIsCell(values) || (!empty && mxGetM(values) != 1))
       return frame.refuse("invalid argin specified", "1-by-k cell array expected for field 'value' of " + p.name);
@@ -161,9 +163,9 @@ bool read_properties(HandlerFrame& frame, int pos, const Kind& kind, std::vector
 
 // Where one kind of property is written and deleted.
 struct Store {
-  const char* read_word;   // the library's calls that read and write
+  const char* read_word;  // the library's calls that read and write
   const char* write_word;
-  std::string about;       // "class TangoTest": for the messages
+  std::string about;  // "class TangoTest": for the messages
   PropertyTable::Kind table;
   std::vector<std::string> object;  // the object's names in the table (the class; the device and attribute)
   // The database that holds them; throws the library's DevFailed where there is none.
@@ -188,7 +190,8 @@ std::string first_line(const std::string& text) { return shortened(text.substr(0
 
 std::string listed(const std::vector<Property>& props) {
   std::string out;
-  for (size_t i = 0; i < props.size(); ++i) out += (i == 0 ? "" : i + 1 == props.size() ? " and " : ", ") + props[i].name;
+  for (size_t i = 0; i < props.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == props.size() ? " and " : ", ") + props[i].name;
   return out;
 }
 
@@ -221,7 +224,8 @@ bool attempt(const char* word, Tango::DevErrorList& errors, const std::function<
 int write_failed(HandlerFrame& frame, const Store& store, Tango::DevErrorList& errors, const std::string& said) {
   errors[0].desc = CORBA::string_dup((shortened(errors[0].desc.in()) + "; " + said).c_str());
   const std::string w(store.write_word);
-  return frame.refused(Refusal(errors).then(w + " failed", "failed to execute " + w + " for " + store.about, origin_of(store.write_word)));
+  return frame.refused(Refusal(errors).then(w + " failed", "failed to execute " + w + " for " + store.about,
+                                            origin_of(store.write_word)));
 }
 
 // `props` written into `store`, keeping what was there: read first (with what else the database's
@@ -241,9 +245,10 @@ int put_keeping(HandlerFrame& frame, const Store& store, const std::vector<Prope
   Tango::DevErrorList errors;
   if (attempt(store.write_word, errors, [&] { plan->write(plan->props()); })) {
     if (attempt(store.write_word, errors, [&] { plan->put_back(); })) return kNoError;
-    return write_failed(frame, store, errors, "the write was made, but " + PropertyTable::listed(plan->others()) +
-                                                  ", which the database deleted with it, could not be written back: "
-                                                  "they may have lost values");
+    return write_failed(frame, store, errors,
+                        "the write was made, but " + PropertyTable::listed(plan->others()) +
+                            ", which the database deleted with it, could not be written back: "
+                            "they may have lost values");
   }
 
   // Undone: each property as it was, with its values again, or deleted where it had none, and what
@@ -252,11 +257,14 @@ int put_keeping(HandlerFrame& frame, const Store& store, const std::vector<Prope
   std::vector<PropertyTable::Held> back;
   std::vector<std::string> gone;
   for (const PropertyTable::Held& b : plan->before()) {
-    if (b.values.empty()) gone.push_back(b.keys.back());
-    else back.push_back(b);
+    if (b.values.empty())
+      gone.push_back(b.keys.back());
+    else
+      back.push_back(b);
   }
   std::string at_risk = listed(props);
-  if (!plan->others().empty()) at_risk += " (and " + PropertyTable::listed(plan->others()) + ", which the write reached)";
+  if (!plan->others().empty())
+    at_risk += " (and " + PropertyTable::listed(plan->others()) + ", which the write reached)";
   Tango::DevErrorList undo_errors;
   const bool undone = attempt(store.write_word, undo_errors, [&] {
     plan->write(back);
@@ -265,8 +273,8 @@ int put_keeping(HandlerFrame& frame, const Store& store, const std::vector<Prope
   });
   return write_failed(frame, store, errors,
                       undone ? "the write was undone: what " + listed(props) + " held before was put back"
-                             : "the write could not be undone (" + first_line(Failure::message(undo_errors)) + "): " +
-                                   at_risk + " may have lost values");
+                             : "the write could not be undone (" + first_line(Failure::message(undo_errors)) +
+                                   "): " + at_risk + " may have lost values");
 }
 
 // The store of a class's properties, or of an attribute's, in the engine's database client.
@@ -277,7 +285,7 @@ Store class_store(HandlerFrame& frame, const std::string& cls) {
   s.about = "class " + cls;
   s.table = PropertyTable::Kind::kClass;
   s.object = {cls};
-  s.database = [] () -> Tango::Database& { return DatabaseClient::get(); };
+  s.database = []() -> Tango::Database& { return DatabaseClient::get(); };
   s.remove = [cls](const std::vector<std::string>& names) {
     Tango::DbData data = data_of(names);
     DatabaseClient::get().delete_class_property(cls, data);
@@ -293,7 +301,8 @@ Store class_store(HandlerFrame& frame, const std::string& cls) {
 // server's own read would take it as a pattern: PropertyTable).
 std::vector<Property> attribute_properties(const std::string& device, const std::string& attr) {
   std::vector<Property> out;
-  for (PropertyTable::Held& h : PropertyTable::properties(DatabaseClient::get(), PropertyTable::Kind::kAttribute, {device, attr}))
+  for (PropertyTable::Held& h :
+       PropertyTable::properties(DatabaseClient::get(), PropertyTable::Kind::kAttribute, {device, attr}))
     out.push_back({h.keys.back(), std::move(h.values)});
   return out;
 }
@@ -305,7 +314,7 @@ Store attribute_store(HandlerFrame& frame, const std::string& device, const std:
   s.about = "attribute " + attr + " of " + device;
   s.table = PropertyTable::Kind::kAttribute;
   s.object = {device, attr};
-  s.database = [] () -> Tango::Database& { return DatabaseClient::get(); };
+  s.database = []() -> Tango::Database& { return DatabaseClient::get(); };
   s.remove = [device, attr](const std::vector<std::string>& names) {
     Tango::DbData data(1, Tango::DbDatum(attr));
     for (Tango::DbDatum& d : data_of(names)) data.push_back(d);
@@ -322,8 +331,10 @@ Store attribute_store(HandlerFrame& frame, const std::string& device, const std:
 bool read_database_device(HandlerFrame& frame, std::string& device) {
   if (!read_name(frame, 1, "device name", device)) return false;
   if (device.find("://") != std::string::npos || device.find('#') != std::string::npos)
-    return frame.refuse("invalid argin specified", "attribute properties are those of the database TANGO_HOST names: "
-                                                   "name the device there, as domain/family/member (not " + device + ")");
+    return frame.refuse("invalid argin specified",
+                        "attribute properties are those of the database TANGO_HOST names: "
+                        "name the device there, as domain/family/member (not " +
+                            device + ")");
   return true;
 }
 
@@ -351,9 +362,11 @@ int Engine::class_devices() {
   if (!read_selection(frame, "class name", cls, &defined)) return kError;
   std::vector<std::string> names;
   std::string any("*");
-  if (!ask(frame, defined ? "get_device_name" : "get_device_exported_for_class", "class " + cls, [&](Tango::Database& db) {
-        names = DatabaseClient::texts(defined ? db.get_device_name(any, cls) : db.get_device_exported_for_class(cls));
-      }))
+  if (!ask(frame, defined ? "get_device_name" : "get_device_exported_for_class", "class " + cls,
+           [&](Tango::Database& db) {
+             names = DatabaseClient::texts(defined ? db.get_device_name(any, cls)
+                                                   : db.get_device_exported_for_class(cls));
+           }))
     return kError;
   return frame.give(names);
 }
@@ -445,10 +458,11 @@ int Engine::del_class_properties() {
   std::vector<std::string> names;
   if (!read_name(frame, 1, "class name", cls) || !read_names(frame, 2, names)) return kError;
   if (names.empty()) return kNoError;
-  return ask(frame, "delete_class_property", "class " + cls, [&](Tango::Database& db) {
-           Tango::DbData data = data_of(names);
-           db.delete_class_property(cls, data);
-         })
+  return ask(frame, "delete_class_property", "class " + cls,
+             [&](Tango::Database& db) {
+               Tango::DbData data = data_of(names);
+               db.delete_class_property(cls, data);
+             })
              ? kNoError
              : kError;
 }
@@ -495,11 +509,12 @@ int Engine::del_attribute_properties() {
       !read_names(frame, 3, names))
     return kError;
   if (names.empty()) return kNoError;
-  return ask(frame, "delete_device_attribute_property", "attribute " + attr + " of " + device, [&](Tango::Database& db) {
-           Tango::DbData data(1, Tango::DbDatum(attr));
-           for (Tango::DbDatum& d : data_of(names)) data.push_back(d);
-           db.delete_device_attribute_property(device, data);
-         })
+  return ask(frame, "delete_device_attribute_property", "attribute " + attr + " of " + device,
+             [&](Tango::Database& db) {
+               Tango::DbData data(1, Tango::DbDatum(attr));
+               for (Tango::DbDatum& d : data_of(names)) data.push_back(d);
+               db.delete_device_attribute_property(device, data);
+             })
              ? kNoError
              : kError;
 }
@@ -546,7 +561,9 @@ int Engine::set_database_timeout() {
   if (!frame.read_int(1, ms)) return kError;
   // 0 would have the client wait for ever on a database that does not answer.
   if (ms < 1) return frame.fail("invalid argin specified", "the time-out is a whole number of milliseconds, 1 or more");
-  return ask(frame, "set_timeout_millis", "the database", [&](Tango::Database&) { DatabaseClient::set_timeout(ms); }, Asks::kClient)
+  return ask(
+             frame, "set_timeout_millis", "the database", [&](Tango::Database&) { DatabaseClient::set_timeout(ms); },
+             Asks::kClient)
              ? kNoError
              : kError;
 }
@@ -554,7 +571,9 @@ int Engine::set_database_timeout() {
 int Engine::database_timeout() {
   HandlerFrame frame("get_timeout_millis");
   int ms = 0;
-  if (!ask(frame, "get_timeout_millis", "the database", [&](Tango::Database& db) { ms = db.get_timeout_millis(); }, Asks::kClient))
+  if (!ask(
+          frame, "get_timeout_millis", "the database", [&](Tango::Database& db) { ms = db.get_timeout_millis(); },
+          Asks::kClient))
     return kError;
   return frame.give(ms);
 }

@@ -11,9 +11,9 @@
 #include "conversion/DataAdapter.h"
 #include "conversion/Decode.h"
 #include "conversion/EngineRecords.h"
-#include "operations/HandlerFrame.h"
 #include "engine/Engine.h"
 #include "engine/TimeOption.h"
+#include "operations/HandlerFrame.h"
 #include "platform/Arrays.h"
 #include "platform/StructBuilder.h"
 
@@ -24,8 +24,8 @@ struct Kind {
   const char* word;
   Tango::EventType type;
 };
-const Kind lk_kinds[] = {{"change", Tango::CHANGE_EVENT},     {"periodic", Tango::PERIODIC_EVENT},
-                         {"archive", Tango::ARCHIVE_EVENT},   {"user", Tango::USER_EVENT},
+const Kind lk_kinds[] = {{"change", Tango::CHANGE_EVENT},    {"periodic", Tango::PERIODIC_EVENT},
+                         {"archive", Tango::ARCHIVE_EVENT},  {"user", Tango::USER_EVENT},
                          {"config", Tango::ATTR_CONF_EVENT}, {"data_ready", Tango::DATA_READY_EVENT}};
 
 // A few seconds of a 10 Hz attribute.
@@ -62,8 +62,8 @@ Subscription* find(HandlerFrame& frame, DeviceDesc** owner) {
 
 // What event `e` of `s` (on `desc`, its attribute at `index`) tells: a value read, with its quality
 // and time, a failure, a configuration or a count of data ready. False once the failure is written.
-bool gather(HandlerFrame& frame, DeviceDesc* desc, int index, const Subscription& s, Subscription::Event& e, Times times,
-            records::Event& r) {
+bool gather(HandlerFrame& frame, DeviceDesc* desc, int index, const Subscription& s, Subscription::Event& e,
+            Times times, records::Event& r) {
   r.device = desc->name();
   r.name = s.attribute();
   r.kind = s.kind();
@@ -178,7 +178,8 @@ int Engine::subscriptions() {
                         out.set(i, 1, Arrays::text(entry.second->name()), "mxCreateString") &&
                         out.set(i, 2, Arrays::text(sub.second->attribute()), "mxCreateString") &&
                         out.set(i, 3, Arrays::text(sub.second->kind()), "mxCreateString") &&
-                        out.set(i, 4, Arrays::real(static_cast<double>(sub.second->capacity())), "mxCreateDoubleMatrix");
+                        out.set(i, 4, Arrays::real(static_cast<double>(sub.second->capacity())),
+                                "mxCreateDoubleMatrix");
       if (!made) return frame.out_of_memory(out.failed_creation());
       ++i;
     }

@@ -143,7 +143,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // Outside every try block, with nothing of the call's left to destroy: the host unwinds from here.
   switch (run_call(tag_of_call(nrhs, prhs), nlhs, plhs, nrhs, prhs)) {
     case Outcome::kDone: return;
-    case Outcome::kOtherForm: platform::raise(kOtherForm, "arguments of another form: the general path takes them"); return;
+    case Outcome::kOtherForm:
+      platform::raise(kOtherForm, "arguments of another form: the general path takes them");
+      return;
     case Outcome::kRaised: platform::raise(lk_identifier.c_str(), lk_message.c_str()); return;
   }
 }

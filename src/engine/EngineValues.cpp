@@ -16,12 +16,12 @@
 #include "conversion/Encode.h"
 #include "conversion/EngineRecords.h"
 #include "conversion/Pipes.h"
-#include "operations/CommandHistory.h"
 #include "engine/DatabaseCall.h"
-#include "operations/HandlerFrame.h"
 #include "engine/Engine.h"
 #include "engine/Fanout.h"
 #include "engine/TimeOption.h"
+#include "operations/CommandHistory.h"
+#include "operations/HandlerFrame.h"
 #include "platform/Arrays.h"
 #include "platform/StructBuilder.h"
 
@@ -137,8 +137,9 @@ int Engine::read_value() {
   HandlerFrame frame("read_attribute");
   std::string attribute;
   Times times = Times::kDateNumber;
-  DeviceDesc* desc = frame.open_after([&] { return frame.read_string(2, attribute) && read_times(frame, 3, times); },
-                                      [&] { return "failed to read attribute " + attribute + " on " + frame.device_name(); });
+  DeviceDesc* desc = frame.open_after(
+      [&] { return frame.read_string(2, attribute) && read_times(frame, 3, times); },
+      [&] { return "failed to read attribute " + attribute + " on " + frame.device_name(); });
   if (desc == nullptr) return kError;
   // A write-only attribute reads as its set value.
   const int index = frame.cached_attribute(attribute, Use::kAny);
@@ -211,11 +212,13 @@ struct DeviceValues {
 // The values from position 3, required for a write; false once the refusal is written.
 bool read_device_values(HandlerFrame& frame, bool required, DeviceValues& values) {
   const int given = MexArgs::current().nrhs() - 3;
-  if (given > 2) return frame.refuse("invalid argin specified", "one value, or 'each' and a cell of values, at the most");
+  if (given > 2)
+    return frame.refuse("invalid argin specified", "one value, or 'each' and a cell of values, at the most");
   if (given == 2) {
     std::string word;
     if (!frame.read_string(3, word)) return false;
-    if (word != "each") return frame.refuse("invalid argin specified", "two inputs after the name are 'each' and a cell of values");
+    if (word != "each")
+      return frame.refuse("invalid argin specified", "two inputs after the name are 'each' and a cell of values");
     values.each = frame.read_row(4, mxCELL_CLASS, "invalid value list specified (a cell, one value per device)");
     return values.each != nullptr;
   }
@@ -229,8 +232,9 @@ bool read_device_values(HandlerFrame& frame, bool required, DeviceValues& values
 bool count_fits(HandlerFrame& frame, const DeviceValues& values, size_t devices) {
   const size_t n = values.each != nullptr ? mxGetNumberOfElements(values.each) : devices;
   const auto counted = [](size_t k, const char* what) { return std::to_string(k) + " " + what + (k == 1 ? "" : "s"); };
-  return n == devices || frame.refuse("invalid argin specified", "'each' takes one value per device reached: " +
-                                                                     counted(devices, "device") + ", " + counted(n, "value"));
+  return n == devices || frame.refuse("invalid argin specified",
+                                      "'each' takes one value per device reached: " + counted(devices, "device") +
+                                          ", " + counted(n, "value"));
 }
 
 // Item (j, i) of a read of many devices, attribute j of device i: its reading, or why there is none.
@@ -243,8 +247,12 @@ void fill_items(std::vector<Item>& items, size_t i, const Fanout::Target& t, con
     item.name = names[j];
     if (t.desc == nullptr) item.failed(t.error);
     if (t.desc == nullptr || index[j] < 0) continue;
-    if (readings != nullptr && k < readings->size()) fill(item, t.desc, index[j], (*readings)[k], times);
-    else item.failed(t.error ? t.error : Refusal("internal error", "read_attributes answered too few values", "Velmora::read_attribute"));
+    if (readings != nullptr && k < readings->size())
+      fill(item, t.desc, index[j], (*readings)[k], times);
+    else
+      item.failed(
+          t.error ? t.error
+                  : Refusal("internal error", "read_attributes answered too few values", "Velmora::read_attribute"));
     ++k;
   }
 }
@@ -252,8 +260,9 @@ void fill_items(std::vector<Item>& items, size_t i, const Fanout::Target& t, con
 // One entry per device of a write (fields device, name, error) or a command (with its value).
 int give_targets(HandlerFrame& frame, const std::vector<Fanout::Target>& targets, const std::string& name,
                  std::vector<ArrayPtr>* values = nullptr) {
-  const std::vector<const char*> fields = values != nullptr ? std::vector<const char*>(std::begin(lk_run_fields), std::end(lk_run_fields))
-                                                            : std::vector<const char*>(std::begin(lk_done_fields), std::end(lk_done_fields));
+  const std::vector<const char*> fields =
+      values != nullptr ? std::vector<const char*>(std::begin(lk_run_fields), std::end(lk_run_fields))
+                        : std::vector<const char*>(std::begin(lk_done_fields), std::end(lk_done_fields));
   StructBuilder s(targets.size(), fields);
   if (!s) return frame.out_of_memory("mxCreateStructArray");
   const int error = values != nullptr ? 3 : 2;
@@ -262,7 +271,8 @@ int give_targets(HandlerFrame& frame, const std::vector<Fanout::Target>& targets
     Item item;
     if (targets[i].error) item.failed(targets[i].error);
     const bool made = s.set_text(i, 0, targets[i].name) && s.set_text_as_before(i, 1, name, &name) &&
-                      (values == nullptr || s.set(i, 2, (*values)[i] ? (*values)[i].release() : none().release(), "mxCreateNumericArray")) &&
+                      (values == nullptr ||
+                       s.set(i, 2, (*values)[i] ? (*values)[i].release() : none().release(), "mxCreateNumericArray")) &&
                       s.set_text_as_before(i, error, item.error, &error_before);
     if (!made) return frame.out_of_memory(s.failed_creation());
     error_before = std::move(item.error);
@@ -280,7 +290,8 @@ int Engine::read_devices() {
   std::vector<std::string> names;
   bool listed = false;
   Times times = Times::kDateNumber;
-  if (!Fanout::devices(frame, devices, [&] { return read_name_list(frame, 2, names, listed) && read_times(frame, 3, times); }))
+  if (!Fanout::devices(frame, devices,
+                       [&] { return read_name_list(frame, 2, names, listed) && read_times(frame, 3, times); }))
     return kError;
   // Item (j, i): attribute j of device i, so that one attribute of N devices is 1-by-N.
   std::vector<Item> items(names.size() * devices.size());
@@ -294,13 +305,18 @@ int Engine::read_devices() {
         for (size_t j = 0; j < names.size(); ++j) {
           Refusal why;
           index[i][j] = HandlerFrame("read_attribute", t.name, t.desc, why).cached_attribute(names[j], Use::kAny);
-          if (why) items[i * names.size() + j].failed(why);
-          else asked.push_back(names[j]);
+          if (why)
+            items[i * names.size() + j].failed(why);
+          else
+            asked.push_back(names[j]);
         }
         return asked.empty() ? -1 : t.desc->proxy()->read_attributes_asynch(asked);
       },
-      [&](HandlerFrame&, Fanout::Target& t, size_t i) { readings[i].reset(t.desc->proxy()->read_attributes_reply(t.request, 0)); });
-  for (size_t i = 0; i < targets.size(); ++i) fill_items(items, i, targets[i], names, index[i], readings[i].get(), times);
+      [&](HandlerFrame&, Fanout::Target& t, size_t i) {
+        readings[i].reset(t.desc->proxy()->read_attributes_reply(t.request, 0));
+      });
+  for (size_t i = 0; i < targets.size(); ++i)
+    fill_items(items, i, targets[i], names, index[i], readings[i].get(), times);
   return give_items(frame, items, names.size(), targets.size());
 }
 
@@ -309,7 +325,8 @@ int Engine::write_devices() {
   std::vector<std::string> devices;
   std::string attribute;
   DeviceValues values;
-  if (!Fanout::devices(frame, devices, [&] { return frame.read_string(2, attribute) && read_device_values(frame, true, values); }) ||
+  if (!Fanout::devices(frame, devices,
+                       [&] { return frame.read_string(2, attribute) && read_device_values(frame, true, values); }) ||
       !count_fits(frame, values, devices.size()))
     return kError;
   const std::vector<Fanout::Target> targets = Fanout::run(
@@ -335,7 +352,8 @@ int Engine::command_devices() {
   std::vector<std::string> devices;
   std::string command;
   DeviceValues values;
-  if (!Fanout::devices(frame, devices, [&] { return frame.read_string(2, command) && read_device_values(frame, false, values); }) ||
+  if (!Fanout::devices(frame, devices,
+                       [&] { return frame.read_string(2, command) && read_device_values(frame, false, values); }) ||
       !count_fits(frame, values, devices.size()))
     return kError;
   std::vector<ArrayPtr> results(devices.size());
@@ -358,8 +376,10 @@ int Engine::command_devices() {
       [&](HandlerFrame& device, Fanout::Target& t, size_t i) {
         Tango::DeviceData reply = t.desc->proxy()->command_inout_reply(t.request, 0);
         Converted result = Decode::result(reply);
-        if (result.failed()) device.refused(result.refusal);
-        else results[i] = std::move(result.value);
+        if (result.failed())
+          device.refused(result.refusal);
+        else
+          results[i] = std::move(result.value);
       });
   return give_targets(frame, targets, command, &results);
 }
@@ -387,7 +407,8 @@ int Engine::write_values() {
   DeviceDesc* desc = frame.open_after(
       [&] {
         return read_names(frame, 2, "invalid attribute list specified (wrong type or dims)", names) &&
-               (values = frame.read_row(3, mxCELL_CLASS, "invalid value list specified (a cell, one value per attribute)")) != nullptr;
+               (values = frame.read_row(3, mxCELL_CLASS,
+                                        "invalid value list specified (a cell, one value per attribute)")) != nullptr;
       },
       [&] { return "failed to write attributes on " + frame.device_name(); });
   if (desc == nullptr) return kError;
@@ -498,8 +519,10 @@ bool decoded(HandlerFrame& frame, Tango::DeviceAttribute& attr, const std::strin
     const bool gray = format == "GRAY8" || format == "JPEG_GRAY8";
     unsigned char* pixels = nullptr;
     if (!frame.call([&] {
-          if (gray) codec.decode_gray8(&attr, &width, &height, &pixels);
-          else codec.decode_rgb32(&attr, &width, &height, &pixels);
+          if (gray)
+            codec.decode_gray8(&attr, &width, &height, &pixels);
+          else
+            codec.decode_rgb32(&attr, &width, &height, &pixels);
         }))
       return false;
     std::unique_ptr<unsigned char[]> owned(pixels);
@@ -512,7 +535,9 @@ bool decoded(HandlerFrame& frame, Tango::DeviceAttribute& attr, const std::strin
     std::unique_ptr<unsigned short[]> owned(pixels);
     return image_of(frame, pixels, width, height, 1, 1, mxUINT16_CLASS, out);
   }
-  return frame.refuse("invalid value", "the format " + format + " is not one the Tango library decodes (GRAY8, GRAY16, RGB24, JPEG_GRAY8, JPEG_RGB)");
+  return frame.refuse(
+      "invalid value",
+      "the format " + format + " is not one the Tango library decodes (GRAY8, GRAY16, RGB24, JPEG_GRAY8, JPEG_RGB)");
 }
 
 }  // namespace
@@ -521,7 +546,8 @@ int Engine::decode_image() {
   HandlerFrame frame("decode_image");
   const mxArray* value = frame.read_array(1, -1, -1, -1);
   if (value == nullptr) return kError;
-  const mxArray* format = mxIsStruct(value) && mxGetNumberOfElements(value) == 1 ? mxGetField(value, 0, "format") : nullptr;
+  const mxArray* format = mxIsStruct(value) && mxGetNumberOfElements(value) == 1 ? mxGetField(value, 0, "format")
+                                                                                 : nullptr;
   const mxArray* data = format != nullptr ? mxGetField(value, 0, "data") : nullptr;
   if (data == nullptr || !mxIsUint8(data) || mxIsSparse(data))
     return frame.fail("invalid argin specified", "1-by-1 struct with fields format (char) and data (uint8) expected");

@@ -13,8 +13,10 @@ inline bool read_times(HandlerFrame& frame, int pos, DataAdapter::Times& times) 
   if (pos >= MexArgs::current().nrhs()) return true;
   std::string word;
   if (!frame.read_string(pos, word)) return false;
-  if (word == "posix") times = DataAdapter::Times::kPosix;
-  else if (word != "datenum") return frame.refuse("invalid argin specified", "the time option is 'datenum' or 'posix'");
+  if (word == "posix")
+    times = DataAdapter::Times::kPosix;
+  else if (word != "datenum")
+    return frame.refuse("invalid argin specified", "the time option is 'datenum' or 'posix'");
   return true;
 }
 

@@ -15,8 +15,7 @@ namespace {
 void store_default_output() { MexFile::args.set_output_array(0, MexFile::args.default_prhs(), 1); }
 
 void unknown_tag() {
-  MexUtils::instance()->set_error("invalid command tag specified", "unknown command tag",
-                                  "mexFunction", Tango::ERR);
+  MexUtils::instance()->set_error("invalid command tag specified", "unknown command tag", "mexFunction", Tango::ERR);
 }
 
 // The operation of `tag`, or the gateway's own answer for -2, 0 and 1. A tag without an operation in
@@ -72,8 +71,7 @@ void MexFile::cleanup() {
 void MexFile::version() {
   mxArray* version = Arrays::text(kMEX_VERSION);
   if (version == nullptr) {
-    MexUtils::instance()->set_error("out of memory", "mxCreateString failed", "MexFile::version",
-                                    Tango::ERR);
+    MexUtils::instance()->set_error("out of memory", "mxCreateString failed", "MexFile::version", Tango::ERR);
     store_default_output();
     return;
   }

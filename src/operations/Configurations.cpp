@@ -7,14 +7,14 @@
 namespace {
 
 // The texts a configuration input gives, in the order they are examined.
-const char* const lk_text_fields[] = {"name",          "description",  "label",     "unit",
-                                      "standard_unit", "display_unit", "format",    "min_value",
+const char* const lk_text_fields[] = {"name",          "description",  "label",    "unit",
+                                      "standard_unit", "display_unit", "format",   "min_value",
                                       "max_value",     "min_alarm",    "max_alarm"};
 
 std::string* member(Tango::AttributeInfo& c, int field) {
-  std::string* const members[] = {&c.name,         &c.description, &c.label,     &c.unit,
-                                  &c.standard_unit, &c.display_unit, &c.format,    &c.min_value,
-                                  &c.max_value,    &c.min_alarm,   &c.max_alarm};
+  std::string* const members[] = {&c.name,          &c.description,  &c.label,    &c.unit,
+                                  &c.standard_unit, &c.display_unit, &c.format,   &c.min_value,
+                                  &c.max_value,     &c.min_alarm,    &c.max_alarm};
   static_assert(sizeof members / sizeof members[0] == sizeof lk_text_fields / sizeof lk_text_fields[0]);
   return members[field];
 }
@@ -86,7 +86,6 @@ void Configurations::send(Tango::DeviceProxy& proxy, Tango::AttributeInfoList& c
     throw;
   }
 }
-
 
 bool Configurations::same_sent(Tango::AttributeInfoEx& a, Tango::AttributeInfoEx& b) {
   for (int f = 1; f < static_cast<int>(sizeof lk_text_fields / sizeof lk_text_fields[0]); ++f)

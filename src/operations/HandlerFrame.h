@@ -106,7 +106,8 @@ class HandlerFrame {
     return -1;
   }
   enum class Use { kRead, kWrite, kAny };
-  int cached_attribute(const std::string& name, Use use, const char* refused = "failed to read attribute write only attribute") {
+  int cached_attribute(const std::string& name, Use use,
+                       const char* refused = "failed to read attribute write only attribute") {
     const int index = device_->attr_exists(name);
     if (index < 0) {
       fail("API_AttrNotFound", name + " is not a valid " + device_name_ + " attribute");
@@ -168,7 +169,8 @@ class HandlerFrame {
   bool read_text_field(const mxArray* list, size_t i, const char* field, std::string& out) {
     const mxArray* value = mxGetField(list, static_cast<mwIndex>(i), field);
     const std::string name(field);
-    if (value == nullptr) return refuse("invalid argin specified", "struct should contain a field named '" + name + "'");
+    if (value == nullptr)
+      return refuse("invalid argin specified", "struct should contain a field named '" + name + "'");
     if (!mxIsChar(value) || mxGetM(value) != 1)
       return refuse("invalid argin specified", "1-by-n char array expected for field '" + name + "'");
     return read_text(value, "field", out);
@@ -185,8 +187,7 @@ class HandlerFrame {
 
   // The names of the 1-by-n cell `cells`, each checked so as it is read.
   bool read_tango_names(const mxArray* cells, const char* what, std::vector<std::string>& out) {
-    return read_texts(cells, InputTexts::Cells::kNames, out,
-                      [&](const std::string& n) { return tango_name(n, what); });
+    return read_texts(cells, InputTexts::Cells::kNames, out, [&](const std::string& n) { return tango_name(n, what); });
   }
 
   // A full 1-by-1 double at `pos`, truncated toward zero into `out` (3.9 gives 3, -0.5 gives 0), or
@@ -198,7 +199,8 @@ class HandlerFrame {
       push("invalid argin specified", "invalid argument specified (wrong type or dims)");
       return false;
     }
-    if (!InputShape::is_scalar(a, mxDOUBLE_CLASS)) return refuse("invalid argin specified", InputShape::expected("1-by-1", "double", a));
+    if (!InputShape::is_scalar(a, mxDOUBLE_CLASS))
+      return refuse("invalid argin specified", InputShape::expected("1-by-1", "double", a));
     const double v = *mxGetPr(a);
     if (!(v > -2147483649.0 && v < 2147483648.0))  // NaN fails both
       return refuse("invalid argin specified", "value out of range for a 32-bit integer");
@@ -226,7 +228,9 @@ class HandlerFrame {
   // One Tango call under the handler's word (or another word where the call has its own); false once
   // its failure is written.
   template <class Call>
-  bool call(Call&& tango_call) { return call_as(op_, tango_call); }
+  bool call(Call&& tango_call) {
+    return call_as(op_, tango_call);
+  }
 
   template <class Call>
   bool call_as(const char* word, Call&& tango_call) {
@@ -331,8 +335,10 @@ class HandlerFrame {
   }
   // One more entry of the handler's, on the stack as it stands.
   void push(const std::string& reason, const std::string& desc) const {
-    if (kept_ != nullptr) kept_->then(reason, desc, origin());
-    else MexUtils::instance()->push_error(reason, desc, origin(), Tango::ERR);
+    if (kept_ != nullptr)
+      kept_->then(reason, desc, origin());
+    else
+      MexUtils::instance()->push_error(reason, desc, origin(), Tango::ERR);
   }
 
   static constexpr const char* kComError = "com. error";
@@ -348,8 +354,10 @@ class HandlerFrame {
   // `why` as the new error stack (or the device's own failure, in a call on many); false, for the
   // steps that answer true or false.
   bool write(const Refusal& why) const {
-    if (kept_ != nullptr) *kept_ = why;
-    else MexUtils::instance()->set_error(why);
+    if (kept_ != nullptr)
+      *kept_ = why;
+    else
+      MexUtils::instance()->set_error(why);
     return false;
   }
 

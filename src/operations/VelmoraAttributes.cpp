@@ -41,8 +41,8 @@ int give_readings(HandlerFrame& frame, Tango::DeviceAttribute* answers, size_t n
 bool encode(HandlerFrame& frame, DeviceDesc* desc, int index, const mxArray* value, Tango::DeviceAttribute& attr) {
   const DeviceDesc::MinAttrInfo& info = desc->attr(index);
   Refusal why;
-  if (Encode::attribute(AttrLayout::declared(info.data_type, info.data_format, info.writable), info.name, value,
-                        attr, why))
+  if (Encode::attribute(AttrLayout::declared(info.data_type, info.data_format, info.writable), info.name, value, attr,
+                        why))
     return true;
   frame.refused(why, [&] {
     return std::make_pair("could not write attribute " + info.name + " on device " + frame.device_name(),
@@ -56,8 +56,9 @@ bool encode(HandlerFrame& frame, DeviceDesc* desc, int index, const mxArray* val
 int Velmora::read_attribute() {
   HandlerFrame frame("read_attribute");
   std::string attribute;
-  DeviceDesc* desc = frame.open_after([&] { return frame.read_string(2, attribute); },
-                                      [&] { return "failed to read attribute " + attribute + " on " + frame.device_name(); });
+  DeviceDesc* desc = frame.open_after(
+      [&] { return frame.read_string(2, attribute); },
+      [&] { return "failed to read attribute " + attribute + " on " + frame.device_name(); });
   if (desc == nullptr || frame.cached_attribute(attribute, Use::kRead) < 0) return kError;
 
   Tango::DeviceAttribute reading;
@@ -73,7 +74,10 @@ int Velmora::read_attributes() {
   HandlerFrame frame("read_attributes");
   const mxArray* list = nullptr;
   DeviceDesc* desc = frame.open_after(
-      [&] { return (list = frame.read_row(2, mxCELL_CLASS, "invalid attribute list specified (wrong type or dims)")) != nullptr; },
+      [&] {
+        return (list = frame.read_row(2, mxCELL_CLASS, "invalid attribute list specified (wrong type or dims)")) !=
+               nullptr;
+      },
       [&] { return "failed to read attributes on " + frame.device_name(); });
   if (desc == nullptr) return kError;
 
@@ -134,7 +138,10 @@ int Velmora::write_attributes() {
   HandlerFrame frame("write_attributes");
   const mxArray* list = nullptr;
   DeviceDesc* desc = frame.open_after(
-      [&] { return (list = frame.read_row(2, mxSTRUCT_CLASS, "invalid attribute list specified (wrong type or dims)")) != nullptr; },
+      [&] {
+        return (list = frame.read_row(2, mxSTRUCT_CLASS, "invalid attribute list specified (wrong type or dims)")) !=
+               nullptr;
+      },
       [&] { return "failed to write attributes on " + frame.device_name(); });
   if (desc == nullptr) return kError;
 

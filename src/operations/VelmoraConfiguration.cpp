@@ -30,7 +30,9 @@ int Velmora::set_attr_config() {
   Tango::AttributeInfoList configs;
   DeviceDesc* desc = Configurations::read(frame, configs);
   if (desc == nullptr) return kError;
-  return frame.call([&] { Configurations::send(*desc->proxy(), configs, [](Tango::AttributeInfoListEx&, Tango::DevFailed&) {}); })
+  return frame.call([&] {
+    Configurations::send(*desc->proxy(), configs, [](Tango::AttributeInfoListEx&, Tango::DevFailed&) {});
+  })
              ? kNoError
              : kError;
 }

@@ -21,7 +21,6 @@ History::Entry outcome_of(Entry& entry, const Tango::TimeVal& time) {
   return e;
 }
 
-
 }  // namespace
 
 int Velmora::command_history() {

@@ -60,7 +60,8 @@ int Velmora::is_command_polled() {
 }
 
 int Velmora::is_attribute_polled() {
-  return ask_about("is_attribute_polled", [](Tango::DeviceProxy& d, std::string& n) { return d.is_attribute_polled(n); });
+  return ask_about("is_attribute_polled",
+                   [](Tango::DeviceProxy& d, std::string& n) { return d.is_attribute_polled(n); });
 }
 
 int Velmora::get_command_poll_period() {

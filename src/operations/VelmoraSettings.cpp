@@ -41,7 +41,8 @@ bool read_source(HandlerFrame& frame, int& source) {
   if (!frame.read_text(given, "char array", text)) return false;
   source = source_of(text);
   if (source >= 0) return true;
-  return frame.refuse("invalid argin specified", "invalid source specified ('Device', 'Cache' or 'Cache-Device' allowed)");
+  return frame.refuse("invalid argin specified",
+                      "invalid source specified ('Device', 'Cache' or 'Cache-Device' allowed)");
 }
 
 }  // namespace

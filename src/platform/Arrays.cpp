@@ -70,7 +70,8 @@ mxArray* Arrays::unfilled(size_t m, size_t n, mxClassID cls) {
     if (void* value = velmora_octave_value(m, n, static_cast<int>(cls), &data)) return static_cast<mxArray*>(value);
   }
 #endif
-  return created([&] { return mxCreateUninitNumericMatrix(static_cast<mwSize>(m), static_cast<mwSize>(n), cls, mxREAL); });
+  return created(
+      [&] { return mxCreateUninitNumericMatrix(static_cast<mwSize>(m), static_cast<mwSize>(n), cls, mxREAL); });
 }
 
 mxArray* Arrays::text(const char* s, Coding coding) { return text(s, std::strlen(s), coding); }
@@ -82,7 +83,9 @@ namespace {
   const void* nul = std::memchr(chars, '\0', n);
   return nul != nullptr ? static_cast<const char*>(nul) : chars + n;
 }
-[[maybe_unused]] const char16_t* first_nul(const char16_t* chars, size_t n) { return std::find(chars, chars + n, u'\0'); }
+[[maybe_unused]] const char16_t* first_nul(const char16_t* chars, size_t n) {
+  return std::find(chars, chars + n, u'\0');
+}
 
 // The bytes in `coding` of a host's text of `n` characters at `chars` (Octave's UTF-8, MATLAB's
 // UTF-16) into `out`, or what refuses it (`out` then as it was), the first refusal in the text's
@@ -113,9 +116,8 @@ mxArray* char_row(const char* s, size_t n, Arrays::Coding coding, bool row) {
 }
 
 Arrays::Reading from_octave(const char* chars, size_t n, Arrays::Coding coding, bool nul_kept, std::string& out) {
-  return converted(chars, n, nul_kept, out, [coding](const char* c, size_t k, std::string& o) {
-    return Texts::from_utf8(c, k, coding, o);
-  });
+  return converted(chars, n, nul_kept, out,
+                   [coding](const char* c, size_t k, std::string& o) { return Texts::from_utf8(c, k, coding, o); });
 }
 
 Arrays::Reading read_octave(const mxArray* a, Arrays::Coding coding, bool nul_kept, std::string& out) {
@@ -137,7 +139,9 @@ mxArray* Arrays::text_row(const std::string& s, Coding coding) {
   return created([&] { return char_row(s.data(), s.size(), coding, true); });
 }
 
-Arrays::Reading Arrays::read(const mxArray* a, std::string& out, Coding coding) { return read_octave(a, coding, false, out); }
+Arrays::Reading Arrays::read(const mxArray* a, std::string& out, Coding coding) {
+  return read_octave(a, coding, false, out);
+}
 
 Arrays::Reading Arrays::bytes(const mxArray* a, std::string& out) { return read_octave(a, Coding::kLatin1, true, out); }
 
@@ -161,8 +165,9 @@ Arrays::Reading read_matlab(const mxArray* a, Arrays::Coding coding, bool nul_ke
   const size_t n = mxGetNumberOfElements(a);
   const mxChar* chars = n == 0 ? nullptr : mxGetChars(a);
   if (n != 0 && chars == nullptr) return {Arrays::Text::kNotText};
-  return converted(reinterpret_cast<const char16_t*>(chars), n, nul_kept, out,
-                   [coding](const char16_t* c, size_t k, std::string& o) { return Texts::from_utf16(c, k, coding, o); });
+  return converted(
+      reinterpret_cast<const char16_t*>(chars), n, nul_kept, out,
+      [coding](const char16_t* c, size_t k, std::string& o) { return Texts::from_utf16(c, k, coding, o); });
 }
 
 }  // namespace
@@ -171,7 +176,9 @@ mxArray* Arrays::text(const char* s, size_t n, Coding coding) { return char_arra
 
 mxArray* Arrays::text_row(const std::string& s, Coding coding) { return char_array(1, s.data(), s.size(), coding); }
 
-Arrays::Reading Arrays::read(const mxArray* a, std::string& out, Coding coding) { return read_matlab(a, coding, false, out); }
+Arrays::Reading Arrays::read(const mxArray* a, std::string& out, Coding coding) {
+  return read_matlab(a, coding, false, out);
+}
 
 Arrays::Reading Arrays::bytes(const mxArray* a, std::string& out) { return read_matlab(a, Coding::kLatin1, true, out); }
 
@@ -222,7 +229,8 @@ bool Arrays::each_cell(const mxArray* cells, size_t n, Coding coding, EachCell e
       cells, std::min(n, mxGetNumberOfElements(cells)), &visit,
       [](void* v, size_t i, int is_char, size_t rows, const char* chars, size_t count) {
         CellVisit& c = *static_cast<CellVisit*>(v);
-        const Reading read = is_char != 0 ? from_octave(chars, count, c.coding, false, c.text) : Reading{Text::kNotText};
+        const Reading read = is_char != 0 ? from_octave(chars, count, c.coding, false, c.text)
+                                          : Reading{Text::kNotText};
         return c.each(c.context, i, Cell{true, is_char != 0, rows, count, read, c.text}) ? 1 : 0;
       });
   if (r >= 0) return r != 0;

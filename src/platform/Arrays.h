@@ -44,7 +44,9 @@ class Arrays {
   // An m-by-n cell array, every cell empty.
   static mxArray* cells(size_t m, size_t n);
   // A 1-by-n (or m-by-n) struct array with the given field names.
-  static mxArray* structs(size_t n, int field_count, const char* const* fields) { return structs(1, n, field_count, fields); }
+  static mxArray* structs(size_t n, int field_count, const char* const* fields) {
+    return structs(1, n, field_count, fields);
+  }
   static mxArray* structs(size_t m, size_t n, int field_count, const char* const* fields);
 
   // What reading a text found (Texts::Found), and where what was refused is.

@@ -40,7 +40,8 @@ bool Container::put_text(size_t i, int field, const char* text, size_t n, bool r
                          const char* creation) {
   std::string buffer;
   const std::string_view chars = Texts::utf8_of(std::string_view(text, n), coding, buffer);
-  if (field >= 0 && velmora_octave_set_text(building_, i, field, chars.data(), chars.size(), row ? 1 : 0) != 0) return true;
+  if (field >= 0 && velmora_octave_set_text(building_, i, field, chars.data(), chars.size(), row ? 1 : 0) != 0)
+    return true;
   failed_ = field < 0 ? "mxSetFieldByNumber" : creation;
   return false;
 }

@@ -63,7 +63,8 @@ class StructBuilder : public Container {
       : Container(m, n, static_cast<int>(N), fields), field_count_(static_cast<int>(N)) {}
   // Fields known only at run time (a pipe's elements): valid MATLAB field names, none twice.
   StructBuilder(size_t n, const std::vector<const char*>& fields)
-      : Container(1, n, static_cast<int>(fields.size()), fields.data()), field_count_(static_cast<int>(fields.size())) {}
+      : Container(1, n, static_cast<int>(fields.size()), fields.data()),
+        field_count_(static_cast<int>(fields.size())) {}
 
   // Stores `value` (just created by `creation`) in field `field` of element `i`. A null value means
   // that creation failed: nothing is stored, the name is kept for the caller's out-of-memory entry and

@@ -104,8 +104,10 @@ std::string_view Texts::made_utf8(std::string_view s, Coding coding, std::string
   buffer.reserve(s.size() * 2);
   for (size_t i = 0, length = 1; i < s.size(); i += length) {
     const uint32_t c = received_at(s.data(), s.size(), i, coding, length);
-    if (length > 1) buffer.append(s.data() + i, length);
-    else put_utf8(c, buffer);
+    if (length > 1)
+      buffer.append(s.data() + i, length);
+    else
+      put_utf8(c, buffer);
   }
   return buffer;
 }
@@ -116,23 +118,23 @@ Texts::Reading Texts::read_utf8(const char* s, size_t n, Coding coding, std::str
   size_t characters = 0;
   for (size_t i = 0, length = 1; i < n; i += length) {
     uint32_t c = 0;
-    if (!utf8_at(s, n, i, c, length))
-      return {Found::kNotUtf8, position(i + 1), static_cast<unsigned char>(s[i])};
+    if (!utf8_at(s, n, i, c, length)) return {Found::kNotUtf8, position(i + 1), static_cast<unsigned char>(s[i])};
     ++characters;
     if (coding == Coding::kUtf8) continue;
     if (c > 0xFF) return {Found::kWide, position(characters), c};
     bytes += static_cast<char>(c);
   }
-  if (coding == Coding::kUtf8) out.assign(s, n);
-  else out = std::move(bytes);
+  if (coding == Coding::kUtf8)
+    out.assign(s, n);
+  else
+    out = std::move(bytes);
   return {Found::kRead};
 }
 
 size_t Texts::utf16_length(const char* s, size_t n, Coding coding) {
   if (!by_character() || coding == Coding::kLatin1 || ascii(s, n)) return n;
   size_t units = 0;
-  for (size_t i = 0, length = 1; i < n; i += length)
-    units += received_at(s, n, i, coding, length) >= 0x10000 ? 2u : 1u;
+  for (size_t i = 0, length = 1; i < n; i += length) units += received_at(s, n, i, coding, length) >= 0x10000 ? 2u : 1u;
   return units;
 }
 

@@ -1,11 +1,11 @@
 #include "platform/mex_api.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
-
-#include <dlfcn.h>
-#include <link.h>
 
 #include "platform/Texts.h"
 
@@ -40,7 +40,9 @@ mxArray* make_logical(mxArray* array) {
   const void* in = mxGetData(array);
   const size_t count = m * n;
   switch (mxGetClassID(array)) {
-    case mxLOGICAL_CLASS: if (count) std::memcpy(out, in, count * sizeof(mxLogical)); break;
+    case mxLOGICAL_CLASS:
+      if (count) std::memcpy(out, in, count * sizeof(mxLogical));
+      break;
     case mxDOUBLE_CLASS: copy_truth<double>(in, out, count); break;
     case mxSINGLE_CLASS: copy_truth<float>(in, out, count); break;
     case mxINT8_CLASS: copy_truth<int8_t>(in, out, count); break;

@@ -8,9 +8,9 @@
 //
 // Octave's mex.h declares mxArray as void, its mxarray.h as the class; this file sees only the
 // class, the rest of the gateway only mex.h, and the two meet through the C functions below.
-#include <octave/oct.h>
 #include <octave/mxarray.h>
 #include <octave/oct-map.h>
+#include <octave/oct.h>
 
 #include <algorithm>
 #include <cstring>
@@ -231,8 +231,10 @@ void velmora_octave_abandon(void* building) { delete static_cast<Building*>(buil
 // `array` goes: a wrapper of ours is deleted here, any other array by the host.
 void velmora_octave_destroy(void* array) {
   mxArray* a = static_cast<mxArray*>(array);
-  if (unloose(a)) delete a;
-  else mxDestroyArray(a);
+  if (unloose(a))
+    delete a;
+  else
+    mxDestroyArray(a);
 }
 
 // `array` is about to be an output: a wrapper of this call's goes into a holder. 0 when the holder

@@ -16,9 +16,8 @@ void keep_mapped() {
   // whose code is in the MEX file): pinning the MEX file would keep it loaded instead.
   Dl_info library;
   Dl_info self;
-  if (dladdr(reinterpret_cast<void*>(&Tango::ApiUtil::get_env_var), &library) == 0 ||
-      library.dli_fname == nullptr || dladdr(reinterpret_cast<void*>(&keep_mapped), &self) == 0 ||
-      library.dli_fbase == self.dli_fbase)
+  if (dladdr(reinterpret_cast<void*>(&Tango::ApiUtil::get_env_var), &library) == 0 || library.dli_fname == nullptr ||
+      dladdr(reinterpret_cast<void*>(&keep_mapped), &self) == 0 || library.dli_fbase == self.dli_fbase)
     return;
   // RTLD_NOLOAD: only the copy already loaded is taken; the handle is never closed.
   dlopen(library.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);

@@ -61,7 +61,8 @@ void check_pattern(const std::string& pattern, const char* origin) {
   if (pattern.find("://") != std::string::npos || pattern.find('#') != std::string::npos)
     Tango::Except::throw_exception("invalid argin specified",
                                    "a pattern names devices of the database TANGO_HOST names, as domain/family/member "
-                                   "with '*' (not " + pattern + ")",
+                                   "with '*' (not " +
+                                       pattern + ")",
                                    origin);
 }
 
@@ -104,10 +105,10 @@ void DatabaseClient::require_answer(const std::string& host, const std::string& 
     }
   } catch (CORBA::TRANSIENT& e) {
     const bool refused = e.minor() == omni::TRANSIENT_ConnectFailed;
-    Tango::ApiConnExcept::re_throw_exception(
-        e, "API_CantConnectToDatabase",
-        where + (refused ? " refused the connection: it does not run" : " did not answer within " + std::to_string(ms) + " ms"),
-        "DatabaseClient::require_answer");
+    Tango::ApiConnExcept::re_throw_exception(e, "API_CantConnectToDatabase",
+                                             where + (refused ? " refused the connection: it does not run"
+                                                              : " did not answer within " + std::to_string(ms) + " ms"),
+                                             "DatabaseClient::require_answer");
   } catch (CORBA::SystemException& e) {
     Tango::ApiConnExcept::re_throw_exception(e, "API_CantConnectToDatabase", where + " could not be reached",
                                              "DatabaseClient::require_answer");

@@ -34,7 +34,8 @@ std::string DatabaseLimits::unmatchable(const std::string& name) {
     uint32_t c = 0;
     if (!Texts::utf8_at(name.data(), name.size(), i, c, length)) c = static_cast<unsigned char>(name[i]);
     ++characters;
-    if (c >= 0x80) return "character " + std::to_string(characters) + ", " + Texts::code_name(c) + ", the database cannot match";
+    if (c >= 0x80)
+      return "character " + std::to_string(characters) + ", " + Texts::code_name(c) + ", the database cannot match";
   }
   return "";
 }
@@ -43,13 +44,15 @@ std::string DatabaseLimits::unstorable(const std::string& text, size_t max_lengt
   size_t characters = 0;
   for (size_t i = 0, length = 1; i < text.size(); i += length) {
     uint32_t c = 0;
-    if (!Texts::utf8_at(text.data(), text.size(), i, c, length)) return not_utf8(i, static_cast<unsigned char>(text[i]));
+    if (!Texts::utf8_at(text.data(), text.size(), i, c, length))
+      return not_utf8(i, static_cast<unsigned char>(text[i]));
     ++characters;
     if (!latin1_holds(c))
       return "character " + std::to_string(characters) + ", " + Texts::code_name(c) +
              ", is not one the database's latin1 columns hold";
   }
   if (characters > max_length)
-    return std::to_string(characters) + " characters, more than the " + std::to_string(max_length) + " the database holds";
+    return std::to_string(characters) + " characters, more than the " + std::to_string(max_length) +
+           " the database holds";
   return "";
 }

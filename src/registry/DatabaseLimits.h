@@ -8,7 +8,8 @@
 //
 // - names (of properties, attributes, classes, devices) are varchar(255) columns: 255 characters;
 // - a value is one row of a `text` column: 65535 bytes, one a character in latin1;
-// - the Tango database server here talks UTF-8 to its database, whose columns are latin1: MariaDB's latin1 is Windows-1252, its five unassigned bytes kept
+// - the Tango database server here talks UTF-8 to its database, whose columns are latin1: MariaDB's latin1 is
+// Windows-1252, its five unassigned bytes kept
 //   as the C1 codes of the same number. Measured on the local control system: PyTango's
 //   put_property({'p': ['été']}) sends the UTF-8 C3 A9 74 C3 A9, the column holds E9 74 E9, and a
 //   read gives the UTF-8 back; the bytes E9 74 E9 sent as they are, and the UTF-8 of U+0080 or of

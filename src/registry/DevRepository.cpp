@@ -68,8 +68,8 @@ void DeviceDesc::attr_list(std::vector<Tango::AttributeInfo>* list) {
   attr_list_.resize(list->size());
   for (size_t i = 0; i < list->size(); ++i) {
     const Tango::AttributeInfo& info = (*list)[i];
-    attr_list_[i] = {info.name, static_cast<int>(info.writable), static_cast<int>(info.data_format),
-                     info.data_type, {}};
+    attr_list_[i] = {
+        info.name, static_cast<int>(info.writable), static_cast<int>(info.data_format), info.data_type, {}};
   }
 }
 
@@ -206,8 +206,10 @@ DeviceDesc* DevRepository::device_desc(const std::string& name, Refusal& why) {
   if (!opening(why, "attribute_list_query failed",
                "failed to get device attributes list (Tango::DevFailed exception caught)",
                "failed to get device attributes list (unknown exception caught)", [&] {
-                 if (attributes_ == Attributes::kExtended) desc->attr_list(proxy.attribute_list_query_ex());
-                 else desc->attr_list(proxy.attribute_list_query());
+                 if (attributes_ == Attributes::kExtended)
+                   desc->attr_list(proxy.attribute_list_query_ex());
+                 else
+                   desc->attr_list(proxy.attribute_list_query());
                }))
     return nullptr;
 

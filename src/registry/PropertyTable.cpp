@@ -113,7 +113,8 @@ bool reaches_keys(const std::vector<Characters>& pattern, const std::vector<Char
 }
 
 bool holds_pattern(const std::vector<std::string>& keys, const char* which) {
-  return std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return k.find_first_of(which) != std::string::npos; });
+  return std::any_of(keys.begin(), keys.end(),
+                     [&](const std::string& k) { return k.find_first_of(which) != std::string::npos; });
 }
 
 // The object's keys (all but the property's name).
@@ -175,11 +176,13 @@ std::vector<Held> reached(Tango::Database& db, Kind kind, const std::vector<Held
   }
   where += ")";
   std::vector<Held> rows = select(db, kind, where);
-  if (std::none_of(patterns.begin(), patterns.end(), [](const Held& p) { return holds_pattern(p.keys, ";"); })) return rows;
+  if (std::none_of(patterns.begin(), patterns.end(), [](const Held& p) { return holds_pattern(p.keys, ";"); }))
+    return rows;
   rows.erase(std::remove_if(rows.begin(), rows.end(),
                             [&](const Held& h) {
-                              return std::none_of(patterns.begin(), patterns.end(),
-                                                  [&](const Held& p) { return PropertyTable::reaches(p.keys, h.keys); });
+                              return std::none_of(patterns.begin(), patterns.end(), [&](const Held& p) {
+                                return PropertyTable::reaches(p.keys, h.keys);
+                              });
                             }),
              rows.end());
   return rows;
@@ -193,7 +196,8 @@ std::vector<Held> rows_of(const Tango::DevVarLongStringArray& answer, size_t n_k
   const size_t cols = n_longs >= 2 ? static_cast<size_t>(answer.lvalue[n_longs - 1]) : 0;
   if (rows == 0) return {};
   if (cols != n_keys + 1 || answer.svalue.length() != rows * cols)
-    Tango::Except::throw_exception("DB_SQLError", "the database answered the properties' query in another shape", "PropertyTable");
+    Tango::Except::throw_exception("DB_SQLError", "the database answered the properties' query in another shape",
+                                   "PropertyTable");
   std::vector<Held> out;
   std::unordered_map<std::string, size_t> where;  // a property's place in `out`, by its keys as held
   for (size_t r = 0; r < rows; ++r) {
@@ -220,7 +224,8 @@ std::vector<Held> select(Tango::Database& db, Kind kind, const std::string& wher
   Tango::DeviceData out = db.command_inout("DbMySqlSelect", in);
   const Tango::DevVarLongStringArray* answer = nullptr;
   if (!(out >> answer) || answer == nullptr)
-    Tango::Except::throw_exception("DB_SQLError", "the database gave no answer to the properties' query", "PropertyTable");
+    Tango::Except::throw_exception("DB_SQLError", "the database gave no answer to the properties' query",
+                                   "PropertyTable");
   return rows_of(*answer, c.object.size() + 1);
 }
 
@@ -336,7 +341,8 @@ void order_writes(std::vector<Held>& props, std::vector<size_t>& order) {
     std::vector<Held> stuck;
     for (size_t i = 0; i < n; ++i)
       if (before[i] != 0) stuck.push_back(props[i]);
-    refuse("the database cannot keep " + PropertyTable::listed(stuck) + " together: writing any of them deletes another");
+    refuse("the database cannot keep " + PropertyTable::listed(stuck) +
+           " together: writing any of them deletes another");
   }
   std::vector<Held> sorted;
   sorted.reserve(n);
@@ -390,16 +396,19 @@ std::vector<Held> PropertyTable::properties(Tango::Database& db, Kind kind, cons
   // apart.
   const Columns& c = columns_of(kind);
   std::string where;
-  for (size_t k = 0; k < c.object.size(); ++k) where += (k == 0 ? "" : " AND ") + condition(c.object[k], escaped(object[k]));
+  for (size_t k = 0; k < c.object.size(); ++k)
+    where += (k == 0 ? "" : " AND ") + condition(c.object[k], escaped(object[k]));
   std::vector<Held> out;
   for (Held& h : select(db, kind, where))
-    if (std::equal(object.begin(), object.end(), h.keys.begin(), h.keys.end() - 1, same_name)) out.push_back(std::move(h));
+    if (std::equal(object.begin(), object.end(), h.keys.begin(), h.keys.end() - 1, same_name))
+      out.push_back(std::move(h));
   return out;
 }
 
 PropertyTable::Write::Write(Tango::Database& db, Kind kind, std::vector<Held> props, bool survey)
     : db_(&db), kind_(kind), props_(std::move(props)) {
-  surveyed_ = survey || std::any_of(props_.begin(), props_.end(), [](const Held& p) { return holds_pattern(p.keys, "%_"); });
+  surveyed_ = survey ||
+              std::any_of(props_.begin(), props_.end(), [](const Held& p) { return holds_pattern(p.keys, "%_"); });
   if (!surveyed_) {
     // Nothing reached but the properties named: written as given.
     for (size_t i = 0; i < props_.size(); ++i) order_.push_back(i);
@@ -439,8 +448,8 @@ PropertyTable::Write::Write(Tango::Database& db, Kind kind, std::vector<Held> pr
   for (const Held& o : others_)
     for (const Held& p : props_)
       if (reaches(o.keys, p.keys))
-        refuse("writing " + listed({p}) + " deletes " + listed({o}) + ", which the database cannot hold beside it: " +
-               "writing it back would delete " + listed({p}));
+        refuse("writing " + listed({p}) + " deletes " + listed({o}) +
+               ", which the database cannot hold beside it: " + "writing it back would delete " + listed({p}));
 }
 
 void PropertyTable::Write::write(const std::vector<Held>& props) const {
@@ -460,9 +469,12 @@ void PropertyTable::Write::write(const std::vector<Held>& props) const {
       d << values;
       data.push_back(d);
     }
-    if (kind_ == Kind::kClass) db_->put_class_property(keys[0], data);
-    else if (kind_ == Kind::kDevice) db_->put_device_property(keys[0], data);
-    else db_->put_device_attribute_property(keys[0], data);
+    if (kind_ == Kind::kClass)
+      db_->put_class_property(keys[0], data);
+    else if (kind_ == Kind::kDevice)
+      db_->put_device_property(keys[0], data);
+    else
+      db_->put_device_attribute_property(keys[0], data);
     i = end;
   }
 }

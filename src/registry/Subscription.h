@@ -45,7 +45,8 @@ class Subscription : public Tango::CallBack {
   std::deque<Event> take(size_t& lost);
   // Until an event is kept or `timeout` has passed; `interrupted()` is asked every `slice`, and a
   // true answer ends the wait at once. True when an event is there.
-  bool wait(std::chrono::milliseconds timeout, std::chrono::milliseconds slice, const std::function<bool()>& interrupted);
+  bool wait(std::chrono::milliseconds timeout, std::chrono::milliseconds slice,
+            const std::function<bool()>& interrupted);
 
   const std::string& attribute() const { return attribute_; }
   const std::string& kind() const { return kind_; }

@@ -6,9 +6,7 @@
 
 namespace {
 
-bool refused_byte(unsigned char c) {
-  return c < 0x20 || c == 0x7F || c == '\'' || c == '"' || c == '\\' || c == ';';
-}
+bool refused_byte(unsigned char c) { return c < 0x20 || c == 0x7F || c == '\'' || c == '"' || c == '\\' || c == ';'; }
 
 // The character refused, as the message names it; a control character with its code too.
 const char* character_name(unsigned char c) {

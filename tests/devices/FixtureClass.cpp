@@ -16,8 +16,7 @@ using ReadFn = void (FixtureDevice::*)(Tango::Attribute &);
 class ScalarAttr : public Tango::Attr
 {
 public:
-    ScalarAttr(const char *name, long type, ReadFn fn)
-        : Tango::Attr(name, type, Tango::READ), fn(fn) {}
+    ScalarAttr(const char *name, long type, ReadFn fn) : Tango::Attr(name, type, Tango::READ), fn(fn) {}
     void read(Tango::DeviceImpl *dev, Tango::Attribute &att) override
     {
         (static_cast<FixtureDevice *>(dev)->*fn)(att);
@@ -31,7 +30,8 @@ class SpectrumAttr : public Tango::SpectrumAttr
 {
 public:
     SpectrumAttr(const char *name, long type, long max_x, ReadFn fn)
-        : Tango::SpectrumAttr(name, type, Tango::READ, max_x), fn(fn) {}
+        : Tango::SpectrumAttr(name, type, Tango::READ, max_x), fn(fn)
+    {}
     void read(Tango::DeviceImpl *dev, Tango::Attribute &att) override
     {
         (static_cast<FixtureDevice *>(dev)->*fn)(att);
@@ -45,7 +45,8 @@ class ImageAttr : public Tango::ImageAttr
 {
 public:
     ImageAttr(const char *name, long type, long max_x, long max_y, ReadFn fn)
-        : Tango::ImageAttr(name, type, Tango::READ, max_x, max_y), fn(fn) {}
+        : Tango::ImageAttr(name, type, Tango::READ, max_x, max_y), fn(fn)
+    {}
     void read(Tango::DeviceImpl *dev, Tango::Attribute &att) override
     {
         (static_cast<FixtureDevice *>(dev)->*fn)(att);
@@ -60,7 +61,9 @@ private:
 class SlowAttr : public Tango::Attr
 {
 public:
-    SlowAttr(const char *name, Tango::DevDouble value) : Tango::Attr(name, Tango::DEV_DOUBLE, Tango::READ), value(value) {}
+    SlowAttr(const char *name, Tango::DevDouble value)
+        : Tango::Attr(name, Tango::DEV_DOUBLE, Tango::READ), value(value)
+    {}
     void read(Tango::DeviceImpl *, Tango::Attribute &att) override
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
@@ -77,7 +80,8 @@ class WritableAttr : public Tango::Attr
 {
 public:
     WritableAttr(const char *name, bool refuse)
-        : Tango::Attr(name, Tango::DEV_DOUBLE, refuse ? Tango::WRITE : Tango::READ_WRITE), refuse(refuse) {}
+        : Tango::Attr(name, Tango::DEV_DOUBLE, refuse ? Tango::WRITE : Tango::READ_WRITE), refuse(refuse)
+    {}
     void write(Tango::DeviceImpl *dev, Tango::WAttribute &att) override
     {
         if (refuse)
@@ -102,7 +106,8 @@ class KeptAttr : public Tango::Attr
 {
 public:
     KeptAttr(const char *name, long type, T FixtureDevice::*member)
-        : Tango::Attr(name, type, Tango::READ_WRITE), member(member) {}
+        : Tango::Attr(name, type, Tango::READ_WRITE), member(member)
+    {}
     void read(Tango::DeviceImpl *dev, Tango::Attribute &att) override
     {
         att.set_value(&(static_cast<FixtureDevice *>(dev)->*member));
@@ -121,7 +126,8 @@ class EncodedImageAttr : public Tango::Attr
 {
 public:
     EncodedImageAttr(const char *name, Tango::EncodedAttribute FixtureDevice::*member)
-        : Tango::Attr(name, Tango::DEV_ENCODED, Tango::READ), member(member) {}
+        : Tango::Attr(name, Tango::DEV_ENCODED, Tango::READ), member(member)
+    {}
     void read(Tango::DeviceImpl *dev, Tango::Attribute &att) override
     {
         att.set_value(&(static_cast<FixtureDevice *>(dev)->*member));
@@ -165,7 +171,10 @@ class KeptPipe : public Tango::WPipe
 public:
     KeptPipe() : Tango::WPipe("blob_rw", Tango::OPERATOR) {}
     void read(Tango::DeviceImpl *dev) override { static_cast<FixtureDevice *>(dev)->kept_blob.give(*this); }
-    void write(Tango::DeviceImpl *dev) override { static_cast<FixtureDevice *>(dev)->kept_blob.take(get_blob()); }
+    void write(Tango::DeviceImpl *dev) override
+    {
+        static_cast<FixtureDevice *>(dev)->kept_blob.take(get_blob());
+    }
 };
 
 // StateCode: DevLong in, the DevState with that code out, unchecked, so a client sees
@@ -174,8 +183,9 @@ class StateCodeCmd : public Tango::Command
 {
 public:
     StateCodeCmd()
-        : Tango::Command("StateCode", Tango::DEV_LONG, Tango::DEV_STATE,
-                         "state code", "the DevState with that code", Tango::OPERATOR) {}
+        : Tango::Command("StateCode", Tango::DEV_LONG, Tango::DEV_STATE, "state code",
+                         "the DevState with that code", Tango::OPERATOR)
+    {}
     CORBA::Any *execute(Tango::DeviceImpl *, const CORBA::Any &in_any) override
     {
         Tango::DevLong code;
@@ -191,7 +201,8 @@ class SetStateCodeCmd : public Tango::Command
 public:
     SetStateCodeCmd()
         : Tango::Command("SetStateCode", Tango::DEV_LONG, Tango::DEV_VOID,
-                         "state code for the device and state_code", "", Tango::OPERATOR) {}
+                         "state code for the device and state_code", "", Tango::OPERATOR)
+    {}
     CORBA::Any *execute(Tango::DeviceImpl *dev, const CORBA::Any &in_any) override
     {
         Tango::DevLong code;
@@ -208,8 +219,9 @@ class RefuseConfigsCmd : public Tango::Command
 public:
     RefuseConfigsCmd()
         : Tango::Command("RefuseConfigs", Tango::DEV_LONG, Tango::DEV_VOID,
-                         "configuration changes taken before every later one is refused (< 0: none refused)", "",
-                         Tango::OPERATOR) {}
+                         "configuration changes taken before every later one is refused (< 0: none refused)",
+                         "", Tango::OPERATOR)
+    {}
     CORBA::Any *execute(Tango::DeviceImpl *dev, const CORBA::Any &in_any) override
     {
         Tango::DevLong n;
@@ -224,8 +236,9 @@ class SleepCmd : public Tango::Command
 {
 public:
     SleepCmd()
-        : Tango::Command("Sleep", Tango::DEV_LONG, Tango::DEV_VOID,
-                         "milliseconds to wait before answering", "", Tango::OPERATOR) {}
+        : Tango::Command("Sleep", Tango::DEV_LONG, Tango::DEV_VOID, "milliseconds to wait before answering",
+                         "", Tango::OPERATOR)
+    {}
     CORBA::Any *execute(Tango::DeviceImpl *, const CORBA::Any &in_any) override
     {
         Tango::DevLong millis;
@@ -242,8 +255,9 @@ class AlwaysFailsCmd : public Tango::Command
 {
 public:
     AlwaysFailsCmd()
-        : Tango::Command("AlwaysFails", Tango::DEV_VOID, Tango::DEV_LONG,
-                         "", "never returns: every run fails", Tango::OPERATOR) {}
+        : Tango::Command("AlwaysFails", Tango::DEV_VOID, Tango::DEV_LONG, "",
+                         "never returns: every run fails", Tango::OPERATOR)
+    {}
     CORBA::Any *execute(Tango::DeviceImpl *, const CORBA::Any &) override
     {
         Tango::Except::throw_exception("VELMORA_AlwaysFails", "this command fails on purpose",
@@ -259,13 +273,15 @@ class FailsEveryOtherCmd : public Tango::Command
 {
 public:
     FailsEveryOtherCmd()
-        : Tango::Command("FailsEveryOther", Tango::DEV_VOID, Tango::DEV_LONG,
-                         "", "the run's number on even runs; odd runs fail", Tango::OPERATOR) {}
+        : Tango::Command("FailsEveryOther", Tango::DEV_VOID, Tango::DEV_LONG, "",
+                         "the run's number on even runs; odd runs fail", Tango::OPERATOR)
+    {}
     CORBA::Any *execute(Tango::DeviceImpl *dev, const CORBA::Any &) override
     {
         const Tango::DevLong run = ++static_cast<FixtureDevice *>(dev)->every_other_runs;
         if (run % 2 != 0)
-            Tango::Except::throw_exception("VELMORA_OddRun", "run " + std::to_string(run) + " fails on purpose",
+            Tango::Except::throw_exception("VELMORA_OddRun",
+                                           "run " + std::to_string(run) + " fails on purpose",
                                            "FixtureDevice::fails_every_other");
         return insert(run);
     }
@@ -277,8 +293,9 @@ class DevDoubleTextCmd : public Tango::Command
 {
 public:
     DevDoubleTextCmd()
-        : Tango::Command("DevDouble", Tango::DEV_STRING, Tango::DEV_STRING,
-                         "any text", "the same text", Tango::OPERATOR) {}
+        : Tango::Command("DevDouble", Tango::DEV_STRING, Tango::DEV_STRING, "any text", "the same text",
+                         Tango::OPERATOR)
+    {}
     CORBA::Any *execute(Tango::DeviceImpl *, const CORBA::Any &in_any) override
     {
         Tango::ConstDevString text;
@@ -293,7 +310,9 @@ class KeepTextsCmd : public Tango::Command
 public:
     KeepTextsCmd(const char *name, bool many)
         : Tango::Command(name, many ? Tango::DEVVAR_STRINGARRAY : Tango::DEV_STRING, Tango::DEV_VOID,
-                         "the text(s) kept_texts holds from now on", "", Tango::OPERATOR), many(many) {}
+                         "the text(s) kept_texts holds from now on", "", Tango::OPERATOR),
+          many(many)
+    {}
     CORBA::Any *execute(Tango::DeviceImpl *dev, const CORBA::Any &in_any) override
     {
         std::vector<std::string> texts;
@@ -322,7 +341,8 @@ class RelabelCmd : public Tango::Command
 public:
     RelabelCmd()
         : Tango::Command("Relabel", Tango::DEVVAR_STRINGARRAY, Tango::DEV_VOID,
-                         "relabelled's labels from now on; it reads the last one", "", Tango::OPERATOR) {}
+                         "relabelled's labels from now on; it reads the last one", "", Tango::OPERATOR)
+    {}
     CORBA::Any *execute(Tango::DeviceImpl *dev, const CORBA::Any &in_any) override
     {
         const Tango::DevVarStringArray *given = nullptr;
@@ -347,7 +367,8 @@ class PushCmd : public Tango::Command
 {
 public:
     PushCmd(const char *name, Tango::CmdArgType in_type, const char *in_desc, PushFn<Arg> fn)
-        : Tango::Command(name, in_type, Tango::DEV_VOID, in_desc, "", Tango::OPERATOR), fn(fn) {}
+        : Tango::Command(name, in_type, Tango::DEV_VOID, in_desc, "", Tango::OPERATOR), fn(fn)
+    {}
     CORBA::Any *execute(Tango::DeviceImpl *dev, const CORBA::Any &in_any) override
     {
         if constexpr (std::is_same_v<Arg, Tango::DevLong>) {
@@ -405,17 +426,17 @@ void FixtureClass::command_factory()
     command_list.push_back(new KeepTextsCmd("KeepTexts", true));
     command_list.push_back(new RelabelCmd());
     command_list.push_back(new PushCmd<ValuesArg>(
-        "Push", Tango::DEVVAR_DOUBLEARRAY, "values: one change and one archive event on pushed each, in order",
-        &FixtureDevice::push_values));
+        "Push", Tango::DEVVAR_DOUBLEARRAY,
+        "values: one change and one archive event on pushed each, in order", &FixtureDevice::push_values));
     command_list.push_back(new PushCmd<Tango::DevLong>(
         "PushCount", Tango::DEV_LONG, "N: change events on pushed with the values 1..N, as fast as it can",
         &FixtureDevice::push_count));
-    command_list.push_back(new PushCmd<ValuesArg>(
-        "PushUser", Tango::DEVVAR_DOUBLEARRAY, "values: one user event on pushed each, in order",
-        &FixtureDevice::push_user));
-    command_list.push_back(new PushCmd<Tango::DevLong>(
-        "PushDataReady", Tango::DEV_LONG, "counter: one data ready event on pushed carrying it",
-        &FixtureDevice::push_data_ready));
+    command_list.push_back(new PushCmd<ValuesArg>("PushUser", Tango::DEVVAR_DOUBLEARRAY,
+                                                  "values: one user event on pushed each, in order",
+                                                  &FixtureDevice::push_user));
+    command_list.push_back(new PushCmd<Tango::DevLong>("PushDataReady", Tango::DEV_LONG,
+                                                       "counter: one data ready event on pushed carrying it",
+                                                       &FixtureDevice::push_data_ready));
 }
 
 void FixtureClass::pipe_factory()
@@ -439,7 +460,8 @@ void FixtureClass::attribute_factory(std::vector<Tango::Attr *> &att_list)
     att_list.push_back(new ImageAttr("long_image_ro", Tango::DEV_LONG, 3, 2, &D::read_long_image_ro));
     att_list.push_back(new ImageAttr("double_image_ro", Tango::DEV_DOUBLE, 3, 2, &D::read_double_image_ro));
     att_list.push_back(new ImageAttr("string_image_ro", Tango::DEV_STRING, 3, 2, &D::read_string_image_ro));
-    att_list.push_back(new ImageAttr("big_double_image", Tango::DEV_DOUBLE, big, big, &D::read_big_double_image));
+    att_list.push_back(
+        new ImageAttr("big_double_image", Tango::DEV_DOUBLE, big, big, &D::read_big_double_image));
     att_list.push_back(new SpectrumAttr("long_spectrum_ro", Tango::DEV_LONG, 5, &D::read_long_spectrum_ro));
     att_list.push_back(new WritableAttr("refused_w", true));
     att_list.push_back(new WritableAttr("kept_w", false));
@@ -474,7 +496,8 @@ void FixtureClass::attribute_factory(std::vector<Tango::Attr *> &att_list)
     att_list.push_back(new SlowAttr("slow_b_ro", 2));
 
     // A name TangoTest has, at another type: a client that keeps types by name alone mixes them up.
-    att_list.push_back(new KeptAttr<Tango::DevDouble>("long_scalar", Tango::DEV_DOUBLE, &D::long_scalar_double));
+    att_list.push_back(
+        new KeptAttr<Tango::DevDouble>("long_scalar", Tango::DEV_DOUBLE, &D::long_scalar_double));
 
     // The device pushes pushed's change and archive events itself (no criteria checked), and its
     // data ready events; user events need no declaration.

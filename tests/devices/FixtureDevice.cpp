@@ -10,10 +10,9 @@ const char *const image_texts[6] = {"a", "b", "c", "d", "e", "f"};
 // Images are 3 columns by 2 rows, stored row by row.
 const long image_x = 3;
 const long image_y = 2;
-}
+} // namespace
 
-FixtureDevice::FixtureDevice(Tango::DeviceClass *cl, std::string &name)
-    : Tango::Device_5Impl(cl, name)
+FixtureDevice::FixtureDevice(Tango::DeviceClass *cl, std::string &name) : Tango::Device_5Impl(cl, name)
 {
     init_device();
 }
@@ -50,8 +49,7 @@ void FixtureDevice::init_device()
 
     state_code = Tango::ON;
     set_state(Tango::ON);
-    set_status(broken ? "Fixture device; attribute configuration queries refused"
-                      : "Fixture device");
+    set_status(broken ? "Fixture device; attribute configuration queries refused" : "Fixture device");
 }
 
 void FixtureDevice::read_alarm_scalar(Tango::Attribute &att)
@@ -272,8 +270,7 @@ void FixtureDevice::push_data_ready(Tango::DevLong ctr)
 void FixtureDevice::refuse_if_broken() const
 {
     if (broken)
-        Tango::Except::throw_exception("VELMORA_Broken",
-                                       "attribute configuration refused on purpose",
+        Tango::Except::throw_exception("VELMORA_Broken", "attribute configuration refused on purpose",
                                        "FixtureDevice::get_attribute_config");
 }
 

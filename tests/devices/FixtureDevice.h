@@ -114,9 +114,9 @@ public:
     std::vector<Tango::DevUChar> encoded_bytes;
     Tango::DevString encoded_format_ptr = nullptr; // points into encoded_format while it is read
     Tango::DevDouble long_scalar_double = 0.5;     // `long_scalar`, a DevDouble here
-    Tango::DevLong counter = 0;                     // `counter_rw`
-    Tango::DevDouble pushed = 0;                    // `pushed`: the last value pushed
-    Tango::DevShort relabelled = 0;                 // `relabelled`: the index it reads
+    Tango::DevLong counter = 0;                    // `counter_rw`
+    Tango::DevDouble pushed = 0;                   // `pushed`: the last value pushed
+    Tango::DevShort relabelled = 0;                // `relabelled`: the index it reads
 
     // kept_texts: the texts kept, and the pointers the read hands the library (into them).
     std::vector<std::string> kept_texts;

@@ -38,9 +38,9 @@ void KeptBlob::take(Tango::DevicePipeBlob &blob)
     // The library cannot give back a pipe without elements (reading one fails, API_PipeValueNotSet;
     // marking it read anyway kills the server): such a blob is refused when written.
     if (n == 0)
-        Tango::Except::throw_exception("VELMORA_PipeEmpty",
-                                       "blob " + got.name + " has no element; blob_rw keeps blobs with elements",
-                                       "FixtureDevice::write_blob_rw");
+        Tango::Except::throw_exception(
+            "VELMORA_PipeEmpty", "blob " + got.name + " has no element; blob_rw keeps blobs with elements",
+            "FixtureDevice::write_blob_rw");
     for (size_t k = 0; k < n; ++k) {
         Element e;
         e.name = blob.get_data_elt_name(k);
@@ -51,30 +51,56 @@ void KeptBlob::take(Tango::DevicePipeBlob &blob)
         e.marker = marker != nullptr ? marker : "";
         switch (type) {
         case Tango::DEV_BOOLEAN:
-        case Tango::DEVVAR_BOOLEANARRAY: e.value = extract_sequence<Tango::DevVarBooleanArray>(blob); break;
+        case Tango::DEVVAR_BOOLEANARRAY:
+            e.value = extract_sequence<Tango::DevVarBooleanArray>(blob);
+            break;
         case Tango::DEV_SHORT:
-        case Tango::DEVVAR_SHORTARRAY: e.value = extract_sequence<Tango::DevVarShortArray>(blob); break;
+        case Tango::DEVVAR_SHORTARRAY:
+            e.value = extract_sequence<Tango::DevVarShortArray>(blob);
+            break;
         case Tango::DEV_LONG:
-        case Tango::DEVVAR_LONGARRAY: e.value = extract_sequence<Tango::DevVarLongArray>(blob); break;
+        case Tango::DEVVAR_LONGARRAY:
+            e.value = extract_sequence<Tango::DevVarLongArray>(blob);
+            break;
         case Tango::DEV_LONG64:
-        case Tango::DEVVAR_LONG64ARRAY: e.value = extract_sequence<Tango::DevVarLong64Array>(blob); break;
+        case Tango::DEVVAR_LONG64ARRAY:
+            e.value = extract_sequence<Tango::DevVarLong64Array>(blob);
+            break;
         case Tango::DEV_FLOAT:
-        case Tango::DEVVAR_FLOATARRAY: e.value = extract_sequence<Tango::DevVarFloatArray>(blob); break;
+        case Tango::DEVVAR_FLOATARRAY:
+            e.value = extract_sequence<Tango::DevVarFloatArray>(blob);
+            break;
         case Tango::DEV_DOUBLE:
-        case Tango::DEVVAR_DOUBLEARRAY: e.value = extract_sequence<Tango::DevVarDoubleArray>(blob); break;
+        case Tango::DEVVAR_DOUBLEARRAY:
+            e.value = extract_sequence<Tango::DevVarDoubleArray>(blob);
+            break;
         case Tango::DEV_UCHAR:
-        case Tango::DEVVAR_CHARARRAY: e.value = extract_sequence<Tango::DevVarCharArray>(blob); break;
+        case Tango::DEVVAR_CHARARRAY:
+            e.value = extract_sequence<Tango::DevVarCharArray>(blob);
+            break;
         case Tango::DEV_USHORT:
-        case Tango::DEVVAR_USHORTARRAY: e.value = extract_sequence<Tango::DevVarUShortArray>(blob); break;
+        case Tango::DEVVAR_USHORTARRAY:
+            e.value = extract_sequence<Tango::DevVarUShortArray>(blob);
+            break;
         case Tango::DEV_ULONG:
-        case Tango::DEVVAR_ULONGARRAY: e.value = extract_sequence<Tango::DevVarULongArray>(blob); break;
+        case Tango::DEVVAR_ULONGARRAY:
+            e.value = extract_sequence<Tango::DevVarULongArray>(blob);
+            break;
         case Tango::DEV_ULONG64:
-        case Tango::DEVVAR_ULONG64ARRAY: e.value = extract_sequence<Tango::DevVarULong64Array>(blob); break;
+        case Tango::DEVVAR_ULONG64ARRAY:
+            e.value = extract_sequence<Tango::DevVarULong64Array>(blob);
+            break;
         case Tango::DEV_STRING:
-        case Tango::DEVVAR_STRINGARRAY: e.value = extract_sequence<Tango::DevVarStringArray>(blob); break;
+        case Tango::DEVVAR_STRINGARRAY:
+            e.value = extract_sequence<Tango::DevVarStringArray>(blob);
+            break;
         case Tango::DEV_STATE:
-        case Tango::DEVVAR_STATEARRAY: e.value = extract_sequence<Tango::DevVarStateArray>(blob); break;
-        case Tango::DEV_ENCODED: e.value = extract_sequence<Tango::DevVarEncodedArray>(blob); break;
+        case Tango::DEVVAR_STATEARRAY:
+            e.value = extract_sequence<Tango::DevVarStateArray>(blob);
+            break;
+        case Tango::DEV_ENCODED:
+            e.value = extract_sequence<Tango::DevVarEncodedArray>(blob);
+            break;
         case Tango::DEV_PIPE_BLOB: {
             Tango::DevicePipeBlob inner;
             blob >> inner;
@@ -95,8 +121,14 @@ void KeptBlob::take(Tango::DevicePipeBlob &blob)
 }
 
 namespace {
-Tango::DevicePipeBlob &blob_of(Tango::Pipe &pipe) { return pipe.get_blob(); }
-Tango::DevicePipeBlob &blob_of(Tango::DevicePipeBlob &blob) { return blob; }
+Tango::DevicePipeBlob &blob_of(Tango::Pipe &pipe)
+{
+    return pipe.get_blob();
+}
+Tango::DevicePipeBlob &blob_of(Tango::DevicePipeBlob &blob)
+{
+    return blob;
+}
 } // namespace
 
 template <class Target>

@@ -32,7 +32,7 @@ TEST(DatabaseLimits, TextsTheDatabaseStoresAndWhyNotTheOthers) {
       {"caf" + e_acute, 65535, ""},
       {"\xE2\x82\xAC \xC5\x93 \xE2\x84\xA2 \xC5\xB8", 65535, ""},  // Windows-1252's euro, oe, trade mark, Y diaeresis
       {"\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D", 65535, ""},     // its five unassigned bytes, as C1 codes
-      {"\xC2\xA0\xC3\xBF", 65535, ""},                              // U+00A0 and U+00FF
+      {"\xC2\xA0\xC3\xBF", 65535, ""},                             // U+00A0 and U+00FF
       {"a\xC2\x80", 65535, "character 2, U+0080, is not one the database's latin1 columns hold"},
       {"a\xE2\x98\x83", 65535, "character 2, U+2603, is not one the database's latin1 columns hold"},
       {"\xC4\x80", 65535, "character 1, U+0100, is not one the database's latin1 columns hold"},
@@ -67,17 +67,26 @@ TEST(DatabaseClient, PatternsMatchAsTheDatabaseMatchesThem) {
     bool matches;
   };
   const std::vector<Case> cases = {
-      {"*", "sys/tg_test/1", true},         {"sys/*", "sys/tg_test/1", true},
-      {"SYS/TG*", "sys/tg_test/1", true},   {"sys/tg_test/1", "SYS/TG_TEST/1", true},
-      {"*/*/1", "sys/tg_test/1", true},     {"*1", "sys/tg_test/1", true},
-      {"s*s*1", "sys/tg_test/1", true},     {"sys/*/2", "sys/tg_test/1", false},
+      {"*", "sys/tg_test/1", true},
+      {"sys/*", "sys/tg_test/1", true},
+      {"SYS/TG*", "sys/tg_test/1", true},
+      {"sys/tg_test/1", "SYS/TG_TEST/1", true},
+      {"*/*/1", "sys/tg_test/1", true},
+      {"*1", "sys/tg_test/1", true},
+      {"s*s*1", "sys/tg_test/1", true},
+      {"sys/*/2", "sys/tg_test/1", false},
       {"sys/tg_test/?", "sys/tg_test/1", false},  // no single-character wildcard
-      {"sys/tg%", "sys/tg_test/1", false},  {"sys/tg_tes_/1", "sys/tg_test/1", false},
-      {"sys", "sys/tg_test/1", false},      {"", "", true},
-      {"", "a", false},                     {"**", "", true},
-      {"a*b*c", "aXbYbZc", true},           {"a*b*c", "aXbYbZ", false},
+      {"sys/tg%", "sys/tg_test/1", false},
+      {"sys/tg_tes_/1", "sys/tg_test/1", false},
+      {"sys", "sys/tg_test/1", false},
+      {"", "", true},
+      {"", "a", false},
+      {"**", "", true},
+      {"a*b*c", "aXbYbZc", true},
+      {"a*b*c", "aXbYbZ", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(DatabaseClient::matches(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(DatabaseClient::matches(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
 }
 
 // ---- against the local control system's database ----------------------------------------------------
@@ -105,7 +114,8 @@ class EngineDatabase : public Integration {
 
   static std::vector<std::string> texts(const mxArray* cells) {
     std::vector<std::string> out;
-    for (size_t i = 0; cells != nullptr && i < mxGetNumberOfElements(cells); ++i) out.push_back(mexhost::to_string(mxGetCell(cells, i)));
+    for (size_t i = 0; cells != nullptr && i < mxGetNumberOfElements(cells); ++i)
+      out.push_back(mexhost::to_string(mxGetCell(cells, i)));
     return out;
   }
 
@@ -193,7 +203,8 @@ TEST_F(EngineDatabase, AWriteRefusedBeforeSendingWritesNothing) {
   mexhost::CallResult& r = call(0, {T(241), S(tt_db()), props({{a, {"A"}}, {b, {"B1", std::string(65536, 'b')}}})});
   EXPECT_TRUE(r.raised);
   EXPECT_EQ(r.error_id, "velmora:invalid_value");
-  EXPECT_EQ(r.error, tt_db() + ": property " + b + ", value 2: 65536 characters, more than the 65535 the database holds");
+  EXPECT_EQ(r.error,
+            tt_db() + ": property " + b + ", value 2: 65536 characters, more than the 65535 the database holds");
   EXPECT_EQ(held(a), (std::vector<std::string>{"a1", "a2"}));
   EXPECT_EQ(held(b), (std::vector<std::string>{"b1"}));
 
@@ -215,7 +226,8 @@ std::vector<std::string> database_answers(const std::string& selected) {
   const Tango::DevVarLongStringArray* answer = nullptr;
   out >> answer;
   std::vector<std::string> fields;
-  for (CORBA::ULong i = 0; answer != nullptr && i < answer->svalue.length(); ++i) fields.emplace_back(answer->svalue[i].in());
+  for (CORBA::ULong i = 0; answer != nullptr && i < answer->svalue.length(); ++i)
+    fields.emplace_back(answer->svalue[i].in());
   return fields;
 }
 
@@ -229,18 +241,39 @@ TEST_F(EngineDatabase, PatternsReachWhatTheDatabasesLikeReaches) {
   // Names against the patterns the server's deletes make of them: wildcards, escapes, letter case
   // and the collation's accents, each told by the database as its tables' columns compare.
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"probe_a_b", "probe_a-b"},   {"probe_a_b", "probe_a_b"},       {"probe_a_b", "probe_ab"},
-      {"probe_a%", "probe_aXYZ"},   {"probe_a%", "probe_a"},          {"probe_a%", "probeXa"},
-      {"%", ""},                    {"%%", "%"},                      {"%", "%%"},
-      {"a%b%c", "aXbYbZc"},         {"a%b%c", "aXbYbZ"},              {"a%%b", "ab"},
-      {"a\\_b", "a_b"},             {"a\\_b", "aXb"},                 {"a\\%", "a%"},
-      {"a\\%", "ab"},               {"Tango_est", "TangoTest"},       {"TANGOTEST", "tangotest"},
-      {"sys/tg_test/1", "sys/tg-test/1"},                             {"sys/tg_test/1", "SYS/TG_TEST/1"},
-      {"sys/tg_test/1", "sys/tg_test/10"},                            {"double_scala_", "double_scalar"},
-      {"t\xC3\xA9st", "test"},      {"t\xC3\xA9st", "T\xC3\x89ST"},   {"_", "\xC3\xA9"},
-      {"\xC3\x85", "["},            {"\xC3\x84", "\\"},               {"\xC3\x96", "]"},
-      {"\xC3\x9F", "s"},            {"\xC3\xBF", "y"},                {"\xE2\x82\xAC", "E"},
-      {"a ", "a"},                  {"", ""},
+      {"probe_a_b", "probe_a-b"},
+      {"probe_a_b", "probe_a_b"},
+      {"probe_a_b", "probe_ab"},
+      {"probe_a%", "probe_aXYZ"},
+      {"probe_a%", "probe_a"},
+      {"probe_a%", "probeXa"},
+      {"%", ""},
+      {"%%", "%"},
+      {"%", "%%"},
+      {"a%b%c", "aXbYbZc"},
+      {"a%b%c", "aXbYbZ"},
+      {"a%%b", "ab"},
+      {"a\\_b", "a_b"},
+      {"a\\_b", "aXb"},
+      {"a\\%", "a%"},
+      {"a\\%", "ab"},
+      {"Tango_est", "TangoTest"},
+      {"TANGOTEST", "tangotest"},
+      {"sys/tg_test/1", "sys/tg-test/1"},
+      {"sys/tg_test/1", "SYS/TG_TEST/1"},
+      {"sys/tg_test/1", "sys/tg_test/10"},
+      {"double_scala_", "double_scalar"},
+      {"t\xC3\xA9st", "test"},
+      {"t\xC3\xA9st", "T\xC3\x89ST"},
+      {"_", "\xC3\xA9"},
+      {"\xC3\x85", "["},
+      {"\xC3\x84", "\\"},
+      {"\xC3\x96", "]"},
+      {"\xC3\x9F", "s"},
+      {"\xC3\xBF", "y"},
+      {"\xE2\x82\xAC", "E"},
+      {"a ", "a"},
+      {"", ""},
   };
   std::string selected;
   for (const auto& c : cases)
@@ -260,7 +293,8 @@ TEST_F(EngineDatabase, PatternsReachWhatTheDatabasesLikeReaches) {
     char hex[3];
     std::snprintf(hex, sizeof hex, "%02X", b);
     const std::string c = std::string("CONVERT(UNHEX('") + hex + "') USING latin1)";
-    selected += std::string(selected.empty() ? "" : ", ") + c + ", HEX(WEIGHT_STRING(" + c + " COLLATE latin1_swedish_ci))";
+    selected += std::string(selected.empty() ? "" : ", ") + c + ", HEX(WEIGHT_STRING(" + c +
+                " COLLATE latin1_swedish_ci))";
   }
   const std::vector<std::string> weighed = database_answers(selected);
   ASSERT_EQ(weighed.size() % 2, 0u);

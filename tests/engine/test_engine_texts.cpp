@@ -43,12 +43,17 @@ TEST_F(ByCharacter, EachCodingBothWaysInBothHosts) {
     std::u16string chars;  // the text, as MATLAB holds it
     std::string octave;    // the same text as Octave holds it (its UTF-8)
     Coding coding;
-    std::string bytes;     // on the wire
+    std::string bytes;  // on the wire
   };
   const std::vector<Case> cases = {
       {u"plain", "plain", latin1, "plain"},
       {u"\u00e9t\u00e9", "\xC3\xA9t\xC3\xA9", latin1, "\xE9t\xE9"},
-      {u"\u00b0C \u00b5s \u00ff\u0080\u0001", "\xC2\xB0" "C \xC2\xB5s \xC3\xBF\xC2\x80\x01", latin1, "\xB0" "C \xB5s \xFF\x80\x01"},
+      {u"\u00b0C \u00b5s \u00ff\u0080\u0001",
+       "\xC2\xB0"
+       "C \xC2\xB5s \xC3\xBF\xC2\x80\x01",
+       latin1,
+       "\xB0"
+       "C \xB5s \xFF\x80\x01"},
       {u"\u00e9t\u00e9", "\xC3\xA9t\xC3\xA9", utf8, "\xC3\xA9t\xC3\xA9"},
       {u"\u20ac \u2603", "\xE2\x82\xAC \xE2\x98\x83", utf8, "\xE2\x82\xAC \xE2\x98\x83"},
       {u"a\U0001F600", "a\xF0\x9F\x98\x80", utf8, "a\xF0\x9F\x98\x80"},  // a pair of code units, one character
@@ -83,15 +88,16 @@ TEST_F(ByCharacter, WhatACodingCannotTakeIsNamedWithItsPlace) {
       {u"a\u2603", "", Coding::kLatin1, Found::kWide, 2, 0x2603,
        "a character past U+00FF (U+2603, character 2), which a Tango string cannot carry"},
       {u"\u00e9\U0001F600", "", Coding::kLatin1, Found::kWide, 2, 0x1F600, ""},
-      {u"ab\xD83D" "c", "", Coding::kUtf8, Found::kUnpaired, 3, 0xD83D,
-       "half of a UTF-16 surrogate pair (0xD83D, character 3)"},
+      {u"ab\xD83D"
+       "c",
+       "", Coding::kUtf8, Found::kUnpaired, 3, 0xD83D, "half of a UTF-16 surrogate pair (0xD83D, character 3)"},
       {u"", "\xC3\xA9\xE2\x98\x83", Coding::kLatin1, Found::kWide, 2, 0x2603, ""},
       {u"", "caf\xE9", Coding::kLatin1, Found::kNotUtf8, 4, 0xE9,
        "a byte that is not UTF-8 (0xE9, byte 4): Octave's texts are UTF-8"},
       {u"", "caf\xE9", Coding::kUtf8, Found::kNotUtf8, 4, 0xE9, ""},
-      {u"", "a\xC0\x80", Coding::kUtf8, Found::kNotUtf8, 2, 0xC0, ""},  // overlong
+      {u"", "a\xC0\x80", Coding::kUtf8, Found::kNotUtf8, 2, 0xC0, ""},      // overlong
       {u"", "a\xED\xA0\x80", Coding::kUtf8, Found::kNotUtf8, 2, 0xED, ""},  // a surrogate
-      {u"", "ab\xC3", Coding::kUtf8, Found::kNotUtf8, 3, 0xC3, ""},  // cut short
+      {u"", "ab\xC3", Coding::kUtf8, Found::kNotUtf8, 3, 0xC3, ""},         // cut short
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.octave.empty() ? "MATLAB case " + std::to_string(&c - cases.data()) : c.octave);
@@ -181,7 +187,8 @@ class EngineTexts : public Integration {
   void SetUp() override {
     Integration::SetUp();
     if (IsSkipped()) return;
-    if (tt_db().empty() || env("VELMORA_FIX_DB") == nullptr) GTEST_SKIP() << "the control system runs without the database";
+    if (tt_db().empty() || env("VELMORA_FIX_DB") == nullptr)
+      GTEST_SKIP() << "the control system runs without the database";
     fix_db_ = env("VELMORA_FIX_DB");
   }
 
@@ -252,38 +259,52 @@ TEST_F(EngineTexts, WhatTheEngineWritesPyTangoReadsAndTheOtherWayRound) {
   };
   const std::vector<Path> paths = {
       {"attribute string_scalar", true,
-       [&](const std::vector<std::u16string>& t) { engine(0, {T(203), S(tt_db()), S("string_scalar"), U(t[0])}); },
+       [&](const std::vector<std::u16string>& t) {
+         engine(0, {T(203), S(tt_db()), S("string_scalar"), U(t[0])});
+       },
        [&] { return tt + "TEXT(d.read_attribute('string_scalar').value)"; },
        [&](const std::string& t) { return tt + "d.write_attribute('string_scalar', " + t + ")"; },
        value(tt_db(), "string_scalar")},
       {"attribute string_spectrum", false,
-       [&](const std::vector<std::u16string>& t) { engine(0, {T(203), S(tt_db()), S("string_spectrum"), cells(t)}); },
+       [&](const std::vector<std::u16string>& t) {
+         engine(0, {T(203), S(tt_db()), S("string_spectrum"), cells(t)});
+       },
        [&] { return tt + "TEXT(d.read_attribute('string_spectrum').value)"; },
        [&](const std::string& t) { return tt + "d.write_attribute('string_spectrum', " + t + ")"; },
        value(tt_db(), "string_spectrum")},
       // The fixture keeps what a command is given, for the other client to read.
       {"DevString command", true,
-       [&](const std::vector<std::u16string>& t) { engine(0, {T(205), S(fix_db_), S("KeepText"), U(t[0])}); },
+       [&](const std::vector<std::u16string>& t) {
+         engine(0, {T(205), S(fix_db_), S("KeepText"), U(t[0])});
+       },
        [&] { return fix + "TEXT(d.read_attribute('kept_texts').value)"; },
        [&](const std::string& t) { return fix + "d.command_inout('KeepText', " + t + ")"; },
        value(fix_db_, "kept_texts")},
       {"DevVarStringArray command", false,
-       [&](const std::vector<std::u16string>& t) { engine(0, {T(205), S(fix_db_), S("KeepTexts"), cells(t)}); },
+       [&](const std::vector<std::u16string>& t) {
+         engine(0, {T(205), S(fix_db_), S("KeepTexts"), cells(t)});
+       },
        [&] { return fix + "TEXT(d.read_attribute('kept_texts').value)"; },
        [&](const std::string& t) { return fix + "d.command_inout('KeepTexts', " + t + ")"; },
        value(fix_db_, "kept_texts")},
       {"device property", false,
-       [&](const std::vector<std::u16string>& t) { engine(0, {T(241), S(tt_db()), property(prop, t)}); },
+       [&](const std::vector<std::u16string>& t) {
+         engine(0, {T(241), S(tt_db()), property(prop, t)});
+       },
        [&] { return "TEXT(db.get_device_property('" + tt_db() + "', ['" + prop + "'])['" + prop + "'])"; },
        [&](const std::string& t) { return "db.put_device_property('" + tt_db() + "', {'" + prop + "': " + t + "})"; },
        property_values(137, {tt_db()})},
       {"class property", false,
-       [&](const std::vector<std::u16string>& t) { engine(0, {T(236), S(cls), property(prop, t)}); },
+       [&](const std::vector<std::u16string>& t) {
+         engine(0, {T(236), S(cls), property(prop, t)});
+       },
        [&] { return "TEXT(db.get_class_property('" + cls + "', ['" + prop + "'])['" + prop + "'])"; },
        [&](const std::string& t) { return "db.put_class_property('" + cls + "', {'" + prop + "': " + t + "})"; },
        property_values(235, {cls})},
       {"attribute property", false,
-       [&](const std::vector<std::u16string>& t) { engine(0, {T(239), S(tt_db()), S("double_scalar"), property(prop, t)}); },
+       [&](const std::vector<std::u16string>& t) {
+         engine(0, {T(239), S(tt_db()), S("double_scalar"), property(prop, t)});
+       },
        [&] {
          return "TEXT(db.get_device_attribute_property('" + tt_db() + "', {'double_scalar': ['" + prop +
                 "']})['double_scalar']['" + prop + "'])";
@@ -296,8 +317,10 @@ TEST_F(EngineTexts, WhatTheEngineWritesPyTangoReadsAndTheOtherWayRound) {
   for (const Path& p : paths) {
     SCOPED_TRACE(p.what);
     std::vector<std::vector<std::u16string>> sets;
-    if (p.one) for (const std::u16string& t : kTexts) sets.push_back({t});
-    else sets.push_back(kTexts);
+    if (p.one)
+      for (const std::u16string& t : kTexts) sets.push_back({t});
+    else
+      sets.push_back(kTexts);
     for (const std::vector<std::u16string>& texts : sets) {
       p.engine_writes(texts);
       EXPECT_EQ(printed(peer(p.peer_reads())), texts) << "written by the engine, read by PyTango";
@@ -306,7 +329,8 @@ TEST_F(EngineTexts, WhatTheEngineWritesPyTangoReadsAndTheOtherWayRound) {
     }
   }
   // The commands' own results: TangoTest gives back what it is given.
-  EXPECT_EQ(texts_of(engine(1, {T(205), S(tt_db()), S("DevString"), U(kTexts[2])})), (std::vector<std::u16string>{kTexts[2]}));
+  EXPECT_EQ(texts_of(engine(1, {T(205), S(tt_db()), S("DevString"), U(kTexts[2])})),
+            (std::vector<std::u16string>{kTexts[2]}));
   EXPECT_EQ(texts_of(engine(1, {T(205), S(tt_db()), S("DevVarStringArray"), cells(kTexts)})), kTexts);
   // What the database holds past U+00FF, PyTango and the engine agree on too: the euro sign.
   engine(0, {T(241), S(tt_db()), property(prop, {u"5 \u20ac"})});
@@ -329,14 +353,18 @@ TEST_F(EngineTexts, ACharacterPastU00FFIsRefusedByNameAndNothingIsWritten) {
     EXPECT_EQ(r.error_id, id);
     EXPECT_EQ(r.error, message);
   };
-  const std::string wide = "text holds a character past U+00FF (U+2603, character 3), which a Tango string cannot carry";
+  const std::string wide =
+      "text holds a character past U+00FF (U+2603, character 3), which a Tango string cannot carry";
   refused({T(203), S(tt_), S("string_scalar"), U(u"\u00e9t\u2603")}, "velmora:invalid_argument",
           tt_ + ", attribute string_scalar: " + wide);
-  refused({T(205), S(fix_), S("KeepText"), U(u"\u00e9t\u2603")}, "velmora:invalid_argument", fix_ + ", command KeepText: " + wide);
+  refused({T(205), S(fix_), S("KeepText"), U(u"\u00e9t\u2603")}, "velmora:invalid_argument",
+          fix_ + ", command KeepText: " + wide);
   refused({T(205), S(fix_), S("KeepTexts"), cells({u"ok", u"\u00e9t\u2603"})}, "velmora:invalid_argument",
           fix_ + ", command KeepTexts: " + wide);
-  EXPECT_EQ(printed(peer(tt + "TEXT(d.read_attribute('string_scalar').value)")), (std::vector<std::u16string>{u"before"}));
-  EXPECT_EQ(printed(peer(fix + "TEXT(d.read_attribute('kept_texts').value)")), (std::vector<std::u16string>{u"before"}));
+  EXPECT_EQ(printed(peer(tt + "TEXT(d.read_attribute('string_scalar').value)")),
+            (std::vector<std::u16string>{u"before"}));
+  EXPECT_EQ(printed(peer(fix + "TEXT(d.read_attribute('kept_texts').value)")),
+            (std::vector<std::u16string>{u"before"}));
 
   // Properties, in the database (the other test's device, names of their own). A value the database
   // cannot hold, and a name it could store but never match again (it reads and deletes device and
@@ -354,7 +382,9 @@ TEST_F(EngineTexts, ACharacterPastU00FFIsRefusedByNameAndNothingIsWritten) {
   // Not the other test's "velmora_engine_texts", which the database's collation matches (e as é):
   // the two run at once under ctest -j.
   const std::u16string accented = u"velmora_engine_r\u00e9fused";
-  const std::string accented_utf8 = "velmora_engine_r\xC3\xA9" "fused";
+  const std::string accented_utf8 =
+      "velmora_engine_r\xC3\xA9"
+      "fused";
   const std::string attribute = "{'double_scalar': {" + python(accented) + ": ['kept']}}";
   peer("db.put_device_property('" + tt_db() + "', {'" + held + "': ['kept']}); db.put_device_attribute_property('" +
        tt_db() + "', " + attribute + ")");
@@ -364,15 +394,16 @@ TEST_F(EngineTexts, ACharacterPastU00FFIsRefusedByNameAndNothingIsWritten) {
   refused({T(239), S(tt_db()), S("double_scalar"), props(accented, u"a\u2603")}, "velmora:invalid_value",
           tt_db() + ", attribute double_scalar: property " + accented_utf8 + ", " + unheld);
   refused({T(241), S(tt_db()), props(accented, u"v")}, "velmora:invalid_value",
-          tt_db() + ": property name " + accented_utf8 + ": character 17, U+00E9, the database cannot match in a device property's name");
+          tt_db() + ": property name " + accented_utf8 +
+              ": character 17, U+00E9, the database cannot match in a device property's name");
   EXPECT_EQ(printed(peer("TEXT(db.get_device_property('" + tt_db() + "', ['" + held + "'])['" + held + "'])\n" +
-                         "TEXT(db.get_device_attribute_property('" + tt_db() + "', {'double_scalar': [" + python(accented) +
-                         "]})['double_scalar'][" + python(accented) + "])\n" +
+                         "TEXT(db.get_device_attribute_property('" + tt_db() + "', {'double_scalar': [" +
+                         python(accented) + "]})['double_scalar'][" + python(accented) + "])\n" +
                          "TEXT(db.get_device_property_list('" + tt_db() + "', 'velmora_engine_r*'))")),
             (std::vector<std::u16string>{u"kept", u"kept"}))
       << "each kept what it held, and no device property of that name was made";
-  peer("db.delete_device_property('" + tt_db() + "', ['" + held + "']); db.delete_device_attribute_property('" + tt_db() +
-       "', {'double_scalar': [" + python(accented) + "]})");
+  peer("db.delete_device_property('" + tt_db() + "', ['" + held + "']); db.delete_device_attribute_property('" +
+       tt_db() + "', {'double_scalar': [" + python(accented) + "]})");
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ class Engine : public HostTest {
     return a;
   }
   template <class T>
-  mxArray* row(std::vector<T> v) { return keep(mexhost::numeric_row(v)); }
+  mxArray* row(std::vector<T> v) {
+    return keep(mexhost::numeric_row(v));
+  }
   mxArray* d(double v) { return keep(mexhost::double_scalar(v)); }
   mxArray* logicals(std::initializer_list<bool> v) {
     std::unique_ptr<mxLogical[]> bits(new mxLogical[v.size()]);
@@ -60,7 +62,8 @@ TEST_F(Engine, ArgumentsFromDoublesTheTypeHolds) {
   }
   {
     Tango::DeviceData a;
-    ASSERT_TRUE(Encode::argin(Tango::DEV_ULONG64, keep(mexhost::numeric_row<uint64_t>({18446744073709551615ull})), a, why));
+    ASSERT_TRUE(
+        Encode::argin(Tango::DEV_ULONG64, keep(mexhost::numeric_row<uint64_t>({18446744073709551615ull})), a, why));
     Tango::DevULong64 v = 0;
     a >> v;
     EXPECT_EQ(v, 18446744073709551615ull) << "a uint64 carries values past 2^53 exactly";
@@ -74,7 +77,9 @@ TEST_F(Engine, ArgumentsFromDoublesTheTypeHolds) {
   }
   {
     Tango::DeviceData a;
-    ASSERT_TRUE(Encode::argin(Tango::DEVVAR_SHORTARRAY, keep(mexhost::numeric(mxDOUBLE_CLASS, 3, 1, std::vector<double>{1, -2, 3}.data())), a, why))
+    ASSERT_TRUE(Encode::argin(Tango::DEVVAR_SHORTARRAY,
+                              keep(mexhost::numeric(mxDOUBLE_CLASS, 3, 1, std::vector<double>{1, -2, 3}.data())), a,
+                              why))
         << "a column is a row";
     std::vector<short> v;
     a >> v;
@@ -134,7 +139,11 @@ TEST_F(Engine, ValuesAtTheEdgesOfTheirTypes) {
       {"Inf to DevFloat", Tango::DEV_FLOAT, d(inf), floats, {inf}},
       {"-Inf to DevFloat", Tango::DEV_FLOAT, d(-inf), floats, {-inf}},
       {"[] to DevVarDoubleArray", Tango::DEVVAR_DOUBLEARRAY, keep(mexhost::numeric(mxDOUBLE_CLASS, 0, 0)), doubles, {}},
-      {"1-by-0 to DevVarDoubleArray", Tango::DEVVAR_DOUBLEARRAY, keep(mexhost::numeric(mxDOUBLE_CLASS, 1, 0)), doubles, {}},
+      {"1-by-0 to DevVarDoubleArray",
+       Tango::DEVVAR_DOUBLEARRAY,
+       keep(mexhost::numeric(mxDOUBLE_CLASS, 1, 0)),
+       doubles,
+       {}},
       {"'AB' to DevVarCharArray", Tango::DEVVAR_CHARARRAY, keep(mexhost::char_row("AB")), bytes, {65, 66}},
       {"'' to DevVarCharArray", Tango::DEVVAR_CHARARRAY, keep(mexhost::char_row("")), bytes, {}},
   };
@@ -157,12 +166,18 @@ TEST_F(Engine, ValuesAtTheEdgesOfTheirTypes) {
   f >> fv;
   EXPECT_EQ(fv, std::vector<float>{-std::numeric_limits<float>::infinity()});
   Tango::DeviceAttribute s;
-  ASSERT_TRUE(Encode::attribute(layout(Tango::DEV_DOUBLE, Tango::SPECTRUM), "s", keep(mexhost::numeric(mxDOUBLE_CLASS, 0, 0)), s, why));
+  ASSERT_TRUE(Encode::attribute(layout(Tango::DEV_DOUBLE, Tango::SPECTRUM), "s",
+                                keep(mexhost::numeric(mxDOUBLE_CLASS, 0, 0)), s, why));
   EXPECT_EQ(s.dim_x, 0);
 }
 
 TEST_F(Engine, ValuesTheTypeCannotHoldAreRefused) {
-  struct Case { long type; mxArray* value; const char* reason; const char* desc; };
+  struct Case {
+    long type;
+    mxArray* value;
+    const char* reason;
+    const char* desc;
+  };
   const Case cases[] = {
       {Tango::DEV_SHORT, d(2.5), "invalid value", "2.5 does not fit in int16"},
       {Tango::DEV_SHORT, d(32768), "invalid value", "32768 does not fit in int16"},
@@ -173,10 +188,12 @@ TEST_F(Engine, ValuesTheTypeCannotHoldAreRefused) {
       {Tango::DEV_FLOAT, d(1e300), "invalid value", "1e+300 does not fit in single"},
       {Tango::DEV_BOOLEAN, d(2), "invalid value", "2 is not a logical value (0 or 1)"},
       {Tango::DEVVAR_LONGARRAY, row<double>({1, 2, 3.5}), "invalid value", "3.5 does not fit in int32"},
-      {Tango::DEV_DOUBLE, keep(mexhost::numeric(mxDOUBLE_CLASS, 1, 1, std::vector<double>{1}.data(), std::vector<double>{2}.data())),
+      {Tango::DEV_DOUBLE,
+       keep(mexhost::numeric(mxDOUBLE_CLASS, 1, 1, std::vector<double>{1}.data(), std::vector<double>{2}.data())),
        "invalid value", "a complex value cannot be sent as double"},
       {Tango::DEV_LONG, row<int16_t>({1}), "invalid argin specified", "1-by-1 int32 array expected"},
-      {Tango::DEVVAR_DOUBLEARRAY, keep(mexhost::numeric(mxDOUBLE_CLASS, 2, 2)), "invalid argin specified", "1-by-n double array expected"},
+      {Tango::DEVVAR_DOUBLEARRAY, keep(mexhost::numeric(mxDOUBLE_CLASS, 2, 2)), "invalid argin specified",
+       "1-by-n double array expected"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.desc);
@@ -197,7 +214,8 @@ TEST_F(Engine, AttributeValuesEveryFormat) {
   const std::vector<double> column_major{1, 4, 2, 5, 3, 6};
   {
     Tango::DeviceAttribute a;
-    ASSERT_TRUE(Encode::attribute(layout(Tango::DEV_USHORT, Tango::IMAGE), "img", keep(mexhost::numeric(mxDOUBLE_CLASS, 2, 3, column_major.data())), a, why));
+    ASSERT_TRUE(Encode::attribute(layout(Tango::DEV_USHORT, Tango::IMAGE), "img",
+                                  keep(mexhost::numeric(mxDOUBLE_CLASS, 2, 3, column_major.data())), a, why));
     EXPECT_EQ(a.dim_x, 3);
     EXPECT_EQ(a.dim_y, 2);
     std::vector<unsigned short> v;
@@ -306,17 +324,29 @@ Tango::DevErrorList errors(std::vector<std::pair<const char*, const char*>> entr
 }
 
 TEST(Failures, IdentifiersAndMessages) {
-  struct Case { std::vector<std::pair<const char*, const char*>> entries; const char* id; const char* message; };
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> entries;
+    const char* id;
+    const char* message;
+  };
   const Case cases[] = {
       {{{"API_AttrNotFound", "nope is not a valid attribute"}, {"read_attribute failed", "..."}},
-       "velmora:API_AttrNotFound", "nope is not a valid attribute"},
+       "velmora:API_AttrNotFound",
+       "nope is not a valid attribute"},
       {{{"API_CorbaException", "TRANSIENT CORBA system exception: TRANSIENT_ConnectFailed"},
         {"API_CantConnectToDatabase", "Failed to connect to database on host vm with port 10000"}},
        "velmora:TRANSIENT_ConnectFailed",
-       "Failed to connect to database on host vm with port 10000 (TRANSIENT CORBA system exception: TRANSIENT_ConnectFailed)"},
-      {{{"exception test", "here is the exception you requested"}}, "velmora:exception_test", "here is the exception you requested"},
-      {{{"invalid argin specified", "1-by-1 int32 array expected"}}, "velmora:invalid_argument", "1-by-1 int32 array expected"},
-      {{{"invalid argument specified", "input argument #2 must be a string"}}, "velmora:invalid_argument", "input argument #2 must be a string"},
+       "Failed to connect to database on host vm with port 10000 (TRANSIENT CORBA system exception: "
+       "TRANSIENT_ConnectFailed)"},
+      {{{"exception test", "here is the exception you requested"}},
+       "velmora:exception_test",
+       "here is the exception you requested"},
+      {{{"invalid argin specified", "1-by-1 int32 array expected"}},
+       "velmora:invalid_argument",
+       "1-by-1 int32 array expected"},
+      {{{"invalid argument specified", "input argument #2 must be a string"}},
+       "velmora:invalid_argument",
+       "input argument #2 must be a string"},
       {{{"invalid value", "2.5 does not fit in int16"}}, "velmora:invalid_value", "2.5 does not fit in int16"},
       {{{"1 leading digit", "x"}}, "velmora:E1_leading_digit", "x"},
   };

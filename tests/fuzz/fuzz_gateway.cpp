@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "gateway/MexFile.h"
 #include "call/MexUtils.h"
 #include "engine/EngineNames.h"
+#include "gateway/MexFile.h"
 #include "mexhost.h"
 
 namespace {
@@ -30,24 +30,64 @@ std::vector<std::string> devices;  // from the environment, then one that nothin
 // Whether the entry linked in is the engine's: it answers the engine's own tags.
 bool engine = false;
 
-const char* const kAttributes[] = {
-    "double_scalar", "short_scalar", "long_scalar", "double_scalar_w", "short_scalar_ro", "double_spectrum",
-    "long_spectrum", "double_image", "short_image_ro", "string_scalar", "string_spectrum_ro", "float_scalar",
-    "boolean_scalar", "State", "Status", "throw_exception", "no_value", "valid_scalar", "alarm_scalar",
-    "invalid_scalar", "long_image_ro", "big_double_image", "string_image_ro", "refused_w", "kept_w", ""};
+const char* const kAttributes[] = {"double_scalar",
+                                   "short_scalar",
+                                   "long_scalar",
+                                   "double_scalar_w",
+                                   "short_scalar_ro",
+                                   "double_spectrum",
+                                   "long_spectrum",
+                                   "double_image",
+                                   "short_image_ro",
+                                   "string_scalar",
+                                   "string_spectrum_ro",
+                                   "float_scalar",
+                                   "boolean_scalar",
+                                   "State",
+                                   "Status",
+                                   "throw_exception",
+                                   "no_value",
+                                   "valid_scalar",
+                                   "alarm_scalar",
+                                   "invalid_scalar",
+                                   "long_image_ro",
+                                   "big_double_image",
+                                   "string_image_ro",
+                                   "refused_w",
+                                   "kept_w",
+                                   ""};
 // Commands that change nothing lasting: never TangoTest's crash or Init commands, nor the fixture's
 // Sleep, which would hold its device up.
-const char* const kCommands[] = {
-    "DevVoid", "DevBoolean", "DevShort", "DevLong", "DevFloat", "DevDouble", "DevUShort", "DevULong",
-    "DevString", "DevVarCharArray", "DevVarShortArray", "DevVarLongArray", "DevVarFloatArray",
-    "DevVarDoubleArray", "DevVarUShortArray", "DevVarULongArray", "DevVarStringArray",
-    "DevVarLongStringArray", "DevVarDoubleStringArray", "DevLong64", "State", "Status", "StateCode",
-    "SetStateCode", "DevState"};
-const char* const kRefused[] = {"CrashFromDevelopperThread", "CrashFromOmniThread", "Init", "Sleep", "SwitchStates",
-                                "Kill", "Restart"};
-const char* const kFields[] = {"name", "value", "lvalue", "svalue", "dvalue", "description", "label",
-                               "unit", "standard_unit", "display_unit", "format", "min_value", "max_value",
-                               "min_alarm", "max_alarm", "extensions", "x"};
+const char* const kCommands[] = {"DevVoid",
+                                 "DevBoolean",
+                                 "DevShort",
+                                 "DevLong",
+                                 "DevFloat",
+                                 "DevDouble",
+                                 "DevUShort",
+                                 "DevULong",
+                                 "DevString",
+                                 "DevVarCharArray",
+                                 "DevVarShortArray",
+                                 "DevVarLongArray",
+                                 "DevVarFloatArray",
+                                 "DevVarDoubleArray",
+                                 "DevVarUShortArray",
+                                 "DevVarULongArray",
+                                 "DevVarStringArray",
+                                 "DevVarLongStringArray",
+                                 "DevVarDoubleStringArray",
+                                 "DevLong64",
+                                 "State",
+                                 "Status",
+                                 "StateCode",
+                                 "SetStateCode",
+                                 "DevState"};
+const char* const kRefused[] = {
+    "CrashFromDevelopperThread", "CrashFromOmniThread", "Init", "Sleep", "SwitchStates", "Kill", "Restart"};
+const char* const kFields[] = {"name",      "value",     "lvalue",        "svalue",       "dvalue", "description",
+                               "label",     "unit",      "standard_unit", "display_unit", "format", "min_value",
+                               "max_value", "min_alarm", "max_alarm",     "extensions",   "x"};
 
 template <size_t N>
 const char* pick(FuzzedDataProvider& in, const char* const (&list)[N]) {
@@ -56,9 +96,9 @@ const char* pick(FuzzedDataProvider& in, const char* const (&list)[N]) {
 
 std::string random_text(FuzzedDataProvider& in) { return in.ConsumeRandomLengthString(24); }
 
-const mxClassID kNumeric[] = {mxDOUBLE_CLASS, mxSINGLE_CLASS, mxINT8_CLASS,   mxUINT8_CLASS,  mxINT16_CLASS,
-                              mxUINT16_CLASS, mxINT32_CLASS,  mxUINT32_CLASS, mxINT64_CLASS, mxUINT64_CLASS,
-                              mxLOGICAL_CLASS};
+const mxClassID kNumeric[] = {mxDOUBLE_CLASS, mxSINGLE_CLASS, mxINT8_CLASS,   mxUINT8_CLASS,
+                              mxINT16_CLASS,  mxUINT16_CLASS, mxINT32_CLASS,  mxUINT32_CLASS,
+                              mxINT64_CLASS,  mxUINT64_CLASS, mxLOGICAL_CLASS};
 
 mxArray* value(FuzzedDataProvider& in, int depth);
 
@@ -81,8 +121,10 @@ mxArray* cell(FuzzedDataProvider& in, int depth) {
   // A column or an unfilled slot now and then.
   mxArray* c = mxCreateCellMatrix(items.size(), 1);
   for (size_t i = 0; i < items.size(); ++i)
-    if (in.ConsumeIntegralInRange<int>(0, 5) != 0) mxSetCell(c, i, items[i]);
-    else mxDestroyArray(items[i]);
+    if (in.ConsumeIntegralInRange<int>(0, 5) != 0)
+      mxSetCell(c, i, items[i]);
+    else
+      mxDestroyArray(items[i]);
   return c;
 }
 
@@ -102,7 +144,8 @@ mxArray* structure(FuzzedDataProvider& in, int depth) {
   mxArray* s = mxCreateStructMatrix(column ? n : 1, column ? 1 : n, static_cast<int>(cnames.size()), cnames.data());
   for (size_t i = 0; i < mxGetNumberOfElements(s); ++i)
     for (size_t f = 0; f < names.size(); ++f)
-      if (in.ConsumeIntegralInRange<int>(0, 4) != 0) mxSetFieldByNumber(s, i, static_cast<int>(f), value(in, depth + 1));
+      if (in.ConsumeIntegralInRange<int>(0, 4) != 0)
+        mxSetFieldByNumber(s, i, static_cast<int>(f), value(in, depth + 1));
   return s;
 }
 
@@ -127,7 +170,8 @@ mxArray* value(FuzzedDataProvider& in, int depth) {
     case 8: return numeric(in);
     case 9: return cell(in, depth);
     case 10: return structure(in, depth);
-    default: return mexhost::cell_row({mexhost::char_row(pick(in, kAttributes)), mexhost::char_row(pick(in, kAttributes))});
+    default:
+      return mexhost::cell_row({mexhost::char_row(pick(in, kAttributes)), mexhost::char_row(pick(in, kAttributes))});
   }
 }
 
@@ -181,7 +225,8 @@ void check(bool ok, const char* what) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine = MexFile::answers(200);
-  for (const char* var : {"VELMORA_TT_NODB", "VELMORA_FIX_NODB", "VELMORA_TT_DB", "VELMORA_FIX_DB", "VELMORA_BROKEN_NODB"})
+  for (const char* var :
+       {"VELMORA_TT_NODB", "VELMORA_FIX_NODB", "VELMORA_TT_DB", "VELMORA_FIX_DB", "VELMORA_BROKEN_NODB"})
     if (const char* v = std::getenv(var)) devices.push_back(v);
   devices.push_back("tango://127.0.0.1:1/nothing/here/1#dbase=no");
   return 0;
@@ -194,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int tag = 0;
   switch (in.ConsumeIntegralInRange<int>(0, 15)) {
     case 0: args.push_back(value(in, 0)); break;  // a first argument of any class
-    case 1: break;                               // none at all
+    case 1: break;                                // none at all
     default:
       tag = in.ConsumeIntegralInRange<int>(-5, 50);
       // The raising tags and the engine's own, as often as the others.
@@ -235,7 +280,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     documented = documented || (named && tag == engine_names::kNone && r.error_id == "velmora:unknown_call");
     // A raising tag's failure: an identifier of its own and a message.
     const bool raising = engine && ((tag >= 102 && tag <= 142) || tag >= 200);
-    documented = documented || (raising && r.error_id.rfind("velmora:", 0) == 0 && r.error_id.size() > 8 && !r.error.empty());
+    documented = documented ||
+                 (raising && r.error_id.rfind("velmora:", 0) == 0 && r.error_id.size() > 8 && !r.error.empty());
     check(documented, ("an undocumented host error: " + r.error_id + " " + r.error).c_str());
   } else if (MexFile::initialized == 1) {
     const Tango::DevErrorList& stack = MexUtils::instance()->errors();

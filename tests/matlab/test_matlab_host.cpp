@@ -4,6 +4,7 @@
 // tests that need it are skipped without it). The paths come from the build (VELMORA_MATLAB_ROOT,
 // VELMORA_MATLAB_BUILD).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -12,8 +13,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "LoadedMex.h"
 
@@ -154,7 +153,8 @@ class ControlSystem : public Host {
     const mxArray* s = answer(velmora_, 1, {T(1)});
     std::string out;
     for (size_t i = 0; s != nullptr && i < mxGetNumberOfElements(s); ++i)
-      out += mexhost::to_string(mxGetField(s, i, "reason")) + ": " + mexhost::to_string(mxGetField(s, i, "desc")) + "; ";
+      out += mexhost::to_string(mxGetField(s, i, "reason")) + ": " + mexhost::to_string(mxGetField(s, i, "desc")) +
+             "; ";
     return out;
   }
   const mxArray* command(LoadedMex& mex, const char* name, const mxArray* arg) {
@@ -201,7 +201,8 @@ TEST_F(ControlSystem, TextsOfU0080ToU00FFCrossAsPyTangoSeesThem) {
   const std::u16string reversed(half.rbegin(), half.rend());
   for (LoadedMex* mex : both()) {
     SCOPED_TRACE(mex == &velmora_ ? "velmora" : "engine");
-    peer(tt_, "tango.DeviceProxy(DEV).write_attribute('string_scalar', ''.join(chr(c) for c in range(0xFF, 0x7F, -1)))");
+    peer(tt_,
+         "tango.DeviceProxy(DEV).write_attribute('string_scalar', ''.join(chr(c) for c in range(0xFF, 0x7F, -1)))");
     const mxArray* back = read(*mex, "string_scalar");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(mexhost::to_u16string(back), reversed);
@@ -215,9 +216,8 @@ TEST_F(ControlSystem, TextsOfU0080ToU00FFCrossAsPyTangoSeesThem) {
     }
 
     // U+0100 has no byte: refused before anything is sent (velmora answers -1, the engine raises).
-    mexhost::CallResult& wide =
-        mex == &velmora_ ? call(*mex, 1, {T(4), S(tt_), S("DevString"), U(u"a\u0100")})
-                         : call(*mex, 0, {T(203), S(tt_), S("string_scalar"), U(u"a\u0100")});
+    mexhost::CallResult& wide = mex == &velmora_ ? call(*mex, 1, {T(4), S(tt_), S("DevString"), U(u"a\u0100")})
+                                                 : call(*mex, 0, {T(203), S(tt_), S("string_scalar"), U(u"a\u0100")});
     if (mex == &velmora_) {
       ASSERT_FALSE(wide.raised) << wide.error;
       EXPECT_NE(stack().find("past U+00FF"), std::string::npos) << stack();

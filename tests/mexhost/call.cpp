@@ -21,7 +21,9 @@ struct Hash {
     for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
   }
   template <class T>
-  void value(const T& v) { bytes(&v, sizeof v); }
+  void value(const T& v) {
+    bytes(&v, sizeof v);
+  }
 };
 
 // Everything an input's owner could observe: shape, class, data, field names, which arrays it holds.
@@ -96,7 +98,8 @@ CallResult call(MexFunction fn, int nlhs, std::vector<const mxArray*> inputs) {
   const std::vector<mxArray*>& created = s.frames.back().created;
 
   for (size_t i = nout; i < plhs.size() && !terminated; ++i)
-    if (plhs[i] != nullptr) violation("call: " + slot_name(i) + " set, but only " + std::to_string(nout) + " output slots");
+    if (plhs[i] != nullptr)
+      violation("call: " + slot_name(i) + " set, but only " + std::to_string(nout) + " output slots");
 
   // Outputs pass to the caller; anything an output may not be is reported and left out.
   result.outputs.assign(nout, nullptr);

@@ -229,8 +229,8 @@ mxArray* char_array(mwSize rows, mwSize cols, const std::string& column_major_ch
 
 mxArray* char_array(mwSize rows, mwSize cols, const std::u16string& column_major_chars) {
   if (column_major_chars.size() != rows * cols)
-    throw std::invalid_argument("char_array: " + std::to_string(column_major_chars.size()) +
-                                " characters for " + std::to_string(rows) + "x" + std::to_string(cols));
+    throw std::invalid_argument("char_array: " + std::to_string(column_major_chars.size()) + " characters for " +
+                                std::to_string(rows) + "x" + std::to_string(cols));
   return chars(rows, cols, column_major_chars);
 }
 
@@ -247,8 +247,8 @@ mxArray* numeric(mxClassID cls, mwSize m, mwSize n, const void* re, const void* 
 
 mxArray* sparse(mwSize m, mwSize n, const std::vector<double>& column_major) {
   if (column_major.size() != m * n)
-    throw std::invalid_argument("sparse: " + std::to_string(column_major.size()) + " values for " +
-                                std::to_string(m) + "x" + std::to_string(n));
+    throw std::invalid_argument("sparse: " + std::to_string(column_major.size()) + " values for " + std::to_string(m) +
+                                "x" + std::to_string(n));
   mxArray* a = built(make2(mxDOUBLE_CLASS, m, n));
   a->sparse = true;
   double* packed = static_cast<double*>(a->re);
@@ -269,8 +269,7 @@ mxArray* cell_matrix(mwSize m, mwSize n, const std::vector<mxArray*>& items) {
 mxArray* struct_1x1(const std::vector<std::pair<std::string, mxArray*>>& fields) {
   std::vector<std::string> names;
   for (const auto& field : fields) {
-    if (!valid_field_name(field.first.c_str()) ||
-        std::find(names.begin(), names.end(), field.first) != names.end())
+    if (!valid_field_name(field.first.c_str()) || std::find(names.begin(), names.end(), field.first) != names.end())
       throw std::invalid_argument("struct_1x1: bad or repeated field name '" + field.first + "'");
     names.push_back(field.first);
   }

@@ -45,8 +45,7 @@ State& state() {
 void violation(const std::string& what) { state().violations.push_back(what); }
 
 std::string what(const mxArray* a) {
-  return std::string(a->sparse ? "sparse " : "") + (a->complex ? "complex " : "") + class_name(a->cls) + " " +
-         shape(a);
+  return std::string(a->sparse ? "sparse " : "") + (a->complex ? "complex " : "") + class_name(a->cls) + " " + shape(a);
 }
 
 std::string tagged(const mxArray* a) { return what(a) + " (#" + std::to_string(a->serial) + ")"; }
@@ -94,13 +93,15 @@ void terminate_call(std::string message, std::string identifier) {
   throw Termination{std::move(message), std::move(identifier)};
 }
 
-mxArray* make(mxClassID cls, mwSize ndim, const mwSize* dims, bool complex,
-              const std::vector<std::string>* fields) {
+mxArray* make(mxClassID cls, mwSize ndim, const mwSize* dims, bool complex, const std::vector<std::string>* fields) {
   std::vector<mwSize> d;
   try {
-    if (ndim == 0) d = {0, 0};
-    else if (ndim == 1) d = {dims[0], 1};
-    else d.assign(dims, dims + ndim);
+    if (ndim == 0)
+      d = {0, 0};
+    else if (ndim == 1)
+      d = {dims[0], 1};
+    else
+      d.assign(dims, dims + ndim);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -246,18 +247,27 @@ bool valid_field_name(const char* name) {
 
 size_t element_size(mxClassID cls) {
   switch (cls) {
-    case mxDOUBLE_CLASS: case mxINT64_CLASS: case mxUINT64_CLASS: return 8;
-    case mxSINGLE_CLASS: case mxINT32_CLASS: case mxUINT32_CLASS: return 4;
-    case mxINT16_CLASS: case mxUINT16_CLASS: case mxCHAR_CLASS: return 2;
-    case mxINT8_CLASS: case mxUINT8_CLASS: case mxLOGICAL_CLASS: return 1;
-    case mxCELL_CLASS: case mxSTRUCT_CLASS: return sizeof(mxArray*);
+    case mxDOUBLE_CLASS:
+    case mxINT64_CLASS:
+    case mxUINT64_CLASS: return 8;
+    case mxSINGLE_CLASS:
+    case mxINT32_CLASS:
+    case mxUINT32_CLASS: return 4;
+    case mxINT16_CLASS:
+    case mxUINT16_CLASS:
+    case mxCHAR_CLASS: return 2;
+    case mxINT8_CLASS:
+    case mxUINT8_CLASS:
+    case mxLOGICAL_CLASS: return 1;
+    case mxCELL_CLASS:
+    case mxSTRUCT_CLASS: return sizeof(mxArray*);
     default: return 0;
   }
 }
 
 const char* class_name(mxClassID cls) {
-  static const char* const names[] = {"unknown", "cell",   "struct", "logical", "char",  "void",
-                                      "double",  "single", "int8",   "uint8",   "int16", "uint16",
+  static const char* const names[] = {"unknown", "cell",   "struct", "logical", "char",           "void",
+                                      "double",  "single", "int8",   "uint8",   "int16",          "uint16",
                                       "int32",   "uint32", "int64",  "uint64",  "function_handle"};
   const int i = static_cast<int>(cls);
   return (i >= 0 && i <= static_cast<int>(mxFUNCTION_CLASS)) ? names[i] : "unknown";

@@ -26,9 +26,9 @@ struct mxArray_tag {
   mxArray* parent = nullptr;        // the cell or struct holding it
   bool persistent = false;
   bool alive = true;
-  int input = 0;           // > 0 while passed as a prhs of a running call
-  uint64_t serial = 0;     // creation number, for messages
-  uint64_t call = 0;       // the call it was created in; 0 outside any call
+  int input = 0;        // > 0 while passed as a prhs of a running call
+  uint64_t serial = 0;  // creation number, for messages
+  uint64_t call = 0;    // the call it was created in; 0 outside any call
 };
 
 namespace mexhost {

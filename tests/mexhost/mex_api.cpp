@@ -101,7 +101,9 @@ int mexCallMATLAB(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[], const ch
     for (size_t c = 0; c < n; ++c)
       for (size_t r = 0; r < m; ++r) std::memcpy(dst + (c + r * n) * es, src + (r + c * m) * es, es);
   }
-  if (nlhs == 1) plhs[0] = out;
-  else kill(out);  // with no output requested the result would only go to ans
+  if (nlhs == 1)
+    plhs[0] = out;
+  else
+    kill(out);  // with no output requested the result would only go to ans
   return 0;
 }

@@ -66,7 +66,9 @@ void emulate_matlab(bool on);
 // its outputs are reclaimed too, as MATLAB discards them. Inputs are checked to be unchanged.
 CallResult call(MexFunction fn, int nlhs, std::vector<const mxArray*> inputs);
 // The MEX file linked with the test.
-inline CallResult call(int nlhs, std::vector<const mxArray*> inputs) { return call(&mexFunction, nlhs, std::move(inputs)); }
+inline CallResult call(int nlhs, std::vector<const mxArray*> inputs) {
+  return call(&mexFunction, nlhs, std::move(inputs));
+}
 // Destroys the outputs of a call and nulls them.
 void destroy_outputs(CallResult& result);
 
@@ -79,8 +81,8 @@ bool has_exit_hook();
 bool has_exit_hook(MexFunction fn);
 
 // --- registry ---------------------------------------------------------------------------------
-size_t live_arrays();        // every live array, persistent ones included
-size_t persistent_arrays();  // live arrays marked with mexMakeArrayPersistent
+size_t live_arrays();                 // every live array, persistent ones included
+size_t persistent_arrays();           // live arrays marked with mexMakeArrayPersistent
 size_t outstanding_mx_allocations();  // mxMalloc/mxCalloc/mxArrayToString blocks not yet mxFree'd
 bool is_live(const mxArray* a);
 bool is_persistent(const mxArray* a);
@@ -159,18 +161,26 @@ mxArray* struct_1x1(const std::vector<std::pair<std::string, mxArray*>>& fields)
 template <class T>
 constexpr mxClassID class_of() {
   using U = std::remove_cv_t<T>;
-  if constexpr (std::is_same_v<U, bool>) return mxLOGICAL_CLASS;
-  else if constexpr (std::is_same_v<U, char16_t>) return mxCHAR_CLASS;
-  else if constexpr (std::is_same_v<U, double>) return mxDOUBLE_CLASS;
-  else if constexpr (std::is_same_v<U, float>) return mxSINGLE_CLASS;
+  if constexpr (std::is_same_v<U, bool>)
+    return mxLOGICAL_CLASS;
+  else if constexpr (std::is_same_v<U, char16_t>)
+    return mxCHAR_CLASS;
+  else if constexpr (std::is_same_v<U, double>)
+    return mxDOUBLE_CLASS;
+  else if constexpr (std::is_same_v<U, float>)
+    return mxSINGLE_CLASS;
   else {
     static_assert(std::is_integral_v<U> && !std::is_same_v<U, char>,
                   "no MATLAB class for this type (use int8_t/uint8_t for bytes)");
     constexpr bool s = std::is_signed_v<U>;
-    if constexpr (sizeof(U) == 1) return s ? mxINT8_CLASS : mxUINT8_CLASS;
-    else if constexpr (sizeof(U) == 2) return s ? mxINT16_CLASS : mxUINT16_CLASS;
-    else if constexpr (sizeof(U) == 4) return s ? mxINT32_CLASS : mxUINT32_CLASS;
-    else return s ? mxINT64_CLASS : mxUINT64_CLASS;
+    if constexpr (sizeof(U) == 1)
+      return s ? mxINT8_CLASS : mxUINT8_CLASS;
+    else if constexpr (sizeof(U) == 2)
+      return s ? mxINT16_CLASS : mxUINT16_CLASS;
+    else if constexpr (sizeof(U) == 4)
+      return s ? mxINT32_CLASS : mxUINT32_CLASS;
+    else
+      return s ? mxINT64_CLASS : mxUINT64_CLASS;
   }
 }
 

@@ -400,8 +400,7 @@ void mxSetField(mxArray* pa, mwIndex i, const char* fieldname, mxArray* value) {
   if (a == nullptr) return;
   const int f = field_index(a, fieldname);
   if (f < 0) {
-    violation(std::string("mxSetField: ") + tagged(a) + " has no field '" + (fieldname ? fieldname : "(null)") +
-              "'");
+    violation(std::string("mxSetField: ") + tagged(a) + " has no field '" + (fieldname ? fieldname : "(null)") + "'");
     return;
   }
   store(a, i * a->fields.size() + f, value, "mxSetField");
@@ -443,8 +442,7 @@ int mxAddField(mxArray* pa, const char* fieldname) {
     return -1;
   }
   if (!valid_field_name(fieldname) || field_index(a, fieldname) >= 0) {
-    violation(std::string("mxAddField: invalid or existing field name '") + (fieldname ? fieldname : "(null)") +
-              "'");
+    violation(std::string("mxAddField: invalid or existing field name '") + (fieldname ? fieldname : "(null)") + "'");
     return -1;
   }
   const size_t nf = a->fields.size();
@@ -527,8 +525,7 @@ void mxDestroyArray(mxArray* pa) {
   if (!a->alive) {
     violation("mxDestroyArray: double destroy of " + tagged(a));
   } else if (a->parent != nullptr) {
-    violation("mxDestroyArray: " + tagged(a) + " is contained in " + tagged(a->parent) +
-              "; its container owns it");
+    violation("mxDestroyArray: " + tagged(a) + " is contained in " + tagged(a->parent) + "; its container owns it");
   } else if (a->input > 0) {
     violation("mxDestroyArray: " + tagged(a) + " is an input of the call");
   } else {

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     if (a == "noreco") reco = false;
     if (a == "deadline") deadline = true;
     if (a.rfind("global=", 0) == 0) omniORB::setClientCallTimeout(static_cast<CORBA::ULong>(std::stoi(a.substr(7))));
-    if (a.rfind("connect=", 0) == 0) omniORB::setClientConnectTimeout(static_cast<CORBA::ULong>(std::stoi(a.substr(8))));
+    if (a.rfind("connect=", 0) == 0)
+      omniORB::setClientConnectTimeout(static_cast<CORBA::ULong>(std::stoi(a.substr(8))));
   }
   omni_thread::ensure_self self;
   Tango::Database* db = new Tango::Database();

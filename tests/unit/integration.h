@@ -14,7 +14,6 @@
 
 namespace unit {
 
-
 inline const char* env(const char* name) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0' ? v : nullptr;
@@ -46,8 +45,7 @@ class Integration : public HostTest {
     for (mexhost::CallResult& r : calls_) mexhost::destroy_outputs(r);
     for (mxArray* a : inputs_) mxDestroyArray(a);
     inputs_.clear();
-    EXPECT_EQ(mexhost::live_arrays(), mexhost::persistent_arrays())
-        << joined(mexhost::live_array_descriptions());
+    EXPECT_EQ(mexhost::live_arrays(), mexhost::persistent_arrays()) << joined(mexhost::live_array_descriptions());
     HostTest::TearDown();
   }
 

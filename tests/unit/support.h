@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "gateway/MexFile.h"
 #include "call/MexUtils.h"
+#include "gateway/MexFile.h"
 #include "mexhost.h"
 
 namespace unit {
@@ -30,8 +30,8 @@ inline std::vector<Entry> stack() {
   std::vector<Entry> out;
   const Tango::DevErrorList& errors = MexUtils::instance()->errors();
   for (CORBA::ULong i = 0; i < errors.length(); ++i)
-    out.push_back({errors[i].reason.in(), errors[i].desc.in(), errors[i].origin.in(),
-                   static_cast<int>(errors[i].severity)});
+    out.push_back(
+        {errors[i].reason.in(), errors[i].desc.in(), errors[i].origin.in(), static_cast<int>(errors[i].severity)});
   return out;
 }
 

@@ -47,7 +47,12 @@ TEST_F(Integration, ReadAttributeStruct) {
 }
 
 TEST_F(Integration, QualitiesAndInvalidWithoutValue) {
-  struct Case { const char* attr; double quality; const char* text; const std::vector<double>* value; };
+  struct Case {
+    const char* attr;
+    double quality;
+    const char* text;
+    const std::vector<double>* value;
+  };
   const std::vector<double> alarm{1.5}, valid{3.5};
   const Case cases[] = {{"valid_scalar", 0, "VALID", &valid},
                         {"alarm_scalar", -2, "ALARM", &alarm},
@@ -60,8 +65,10 @@ TEST_F(Integration, QualitiesAndInvalidWithoutValue) {
     EXPECT_TRUE(stack().empty());
     EXPECT_EQ(number(s, "quality"), c.quality);
     EXPECT_EQ(to_string(field(s, "quality_str")), c.text);
-    if (c.value != nullptr) EXPECT_EQ(values<double>(field(s, "value")), *c.value);
-    else EXPECT_EQ(field(s, "value"), nullptr) << "no value sent: the field stays empty";
+    if (c.value != nullptr)
+      EXPECT_EQ(values<double>(field(s, "value")), *c.value);
+    else
+      EXPECT_EQ(field(s, "value"), nullptr) << "no value sent: the field stays empty";
   }
 }
 
@@ -78,9 +85,12 @@ TEST_F(Integration, ImagesKeepTheirOrientation) {
     // Rows 1 2 3 and 4 5 6, read back column by column.
     const std::vector<int> expected{1, 4, 2, 5, 3, 6};
     std::vector<int> got;
-    if (mxIsInt16(v)) for (int16_t x : values<int16_t>(v)) got.push_back(x);
-    else if (mxIsInt32(v)) for (int32_t x : values<int32_t>(v)) got.push_back(x);
-    else for (double x : values<double>(v)) got.push_back(static_cast<int>(x));
+    if (mxIsInt16(v))
+      for (int16_t x : values<int16_t>(v)) got.push_back(x);
+    else if (mxIsInt32(v))
+      for (int32_t x : values<int32_t>(v)) got.push_back(x);
+    else
+      for (double x : values<double>(v)) got.push_back(static_cast<int>(x));
     EXPECT_EQ(got, expected);
   }
   EXPECT_TRUE(mxIsInt16(field(calls_[0].outputs[0], "value")));
@@ -116,7 +126,11 @@ TEST_F(Integration, ReadAttributesKeepsTheOrderAsked) {
 }
 
 TEST_F(Integration, WrittenScalarsReadBackAsSetPoint) {
-  struct Case { const char* attr; mxArray* value; double expected; };
+  struct Case {
+    const char* attr;
+    mxArray* value;
+    double expected;
+  };
   const Case cases[] = {{"short_scalar", in(mexhost::numeric_row<int16_t>({-1234})), -1234},
                         {"long_scalar", in(mexhost::numeric_row<int32_t>({987654})), 987654},
                         {"double_scalar", in(mexhost::double_scalar(2.625)), 2.625}};
@@ -166,7 +180,9 @@ TEST_F(Integration, HostFailuresInReads) {
   EXPECT_EQ(mexhost::values<double>(field(out(), "value")), (std::vector<double>{1, 4, 2, 5, 3, 6}));
 
   // A name with a character no byte stands for is refused before anything is sent.
-  call(1, {T(6), S(fix_), in(mexhost::cell_row({mexhost::char_row("valid_scalar"), mexhost::char_row(std::u16string(u"alarm\u0100"))}))});
+  call(1,
+       {T(6), S(fix_),
+        in(mexhost::cell_row({mexhost::char_row("valid_scalar"), mexhost::char_row(std::u16string(u"alarm\u0100"))}))});
   EXPECT_TRUE(is_default_output(out()));
   EXPECT_EQ(stack(), (std::vector<Entry>{{"invalid argin specified",
                                           "text holds a character past U+00FF, which a Tango string cannot carry",

@@ -26,9 +26,9 @@ TEST_F(Integration, CommandRoundTrips) {
   EXPECT_EQ(mxGetM(out()), 1u);
   EXPECT_EQ(values<double>(out()), (std::vector<double>{1.5, -2.25, 3}));
 
-  mxArray* record = in(mexhost::struct_1x1(
-      {{"lvalue", mexhost::numeric_row<int32_t>({1, 2, 3})},
-       {"svalue", mexhost::cell_row({mexhost::char_row("ab"), mexhost::char_row("")})}}));
+  mxArray* record = in(
+      mexhost::struct_1x1({{"lvalue", mexhost::numeric_row<int32_t>({1, 2, 3})},
+                           {"svalue", mexhost::cell_row({mexhost::char_row("ab"), mexhost::char_row("")})}}));
   call(1, {T(4), S(tt_), S("DevVarLongStringArray"), record});
   ASSERT_TRUE(mxIsStruct(out())) << ::testing::PrintToString(stack());
   ASSERT_EQ(mxGetNumberOfFields(out()), 2);
@@ -44,14 +44,16 @@ TEST_F(Integration, CommandRoundTrips) {
 
 TEST_F(Integration, CommandRefusals) {
   const std::string not_run = "failed to execute DevLong on " + tt_;
-  struct Case { std::vector<const mxArray*> inputs; std::vector<Entry> stack; };
+  struct Case {
+    std::vector<const mxArray*> inputs;
+    std::vector<Entry> stack;
+  };
   const Case cases[] = {
       {{T(4), S(tt_), S("DevLong")},
        {{"internal error", "invalid argument position specified", "MexArgs::get_input_array", Tango::ERR},
         {not_run, "argin is missing", "Velmora::command_in_out", Tango::ERR}}},
       {{T(4), S(tt_), S("devlong"), in(mexhost::numeric_row<int32_t>({1}))},
-       {{"command not found", "devlong is not a valid " + tt_ + " command", "Velmora::command_in_out",
-         Tango::ERR}}},
+       {{"command not found", "devlong is not a valid " + tt_ + " command", "Velmora::command_in_out", Tango::ERR}}},
       {{T(4), S(tt_), S("DevLong"), in(mexhost::double_scalar(1))},
        {{"invalid argin specified", "1-by-1 int32 array expected", "DataAdapter::encode_argin", Tango::ERR}}},
   };
@@ -66,8 +68,8 @@ TEST_F(Integration, CommandRefusals) {
 
 TEST_F(Integration, StateResultsPastTheTableAreUnknown) {
   // StateCode hands back the code unchecked; past 13 the ORB refuses to extract it.
-  const std::pair<int32_t, const char*> cases[] = {{0, "ON"}, {6, "MOVING"}, {13, "UNKNOWN"},
-                                                    {14, "UNKNOWN"}, {20, "UNKNOWN"}};
+  const std::pair<int32_t, const char*> cases[] = {
+      {0, "ON"}, {6, "MOVING"}, {13, "UNKNOWN"}, {14, "UNKNOWN"}, {20, "UNKNOWN"}};
   for (const auto& [state, name] : cases) {
     SCOPED_TRACE(state);
     call(1, {T(4), S(fix_), S("StateCode"), in(mexhost::numeric_row<int32_t>({state}))});
@@ -94,9 +96,9 @@ TEST_F(Integration, CommandListShowsShapesAndNotSupportedPastTheTable) {
 }
 
 TEST_F(Integration, EachCreationFailingInCommands) {
-  mxArray* record = in(mexhost::struct_1x1({{"lvalue", mexhost::numeric_row<int32_t>({4, 5})},
-                                            {"svalue", mexhost::cell_row({mexhost::char_row("x"),
-                                                                          mexhost::char_row("yz")})}}));
+  mxArray* record = in(
+      mexhost::struct_1x1({{"lvalue", mexhost::numeric_row<int32_t>({4, 5})},
+                           {"svalue", mexhost::cell_row({mexhost::char_row("x"), mexhost::char_row("yz")})}}));
   {
     SCOPED_TRACE("command_in_out struct result");
     fail_each_creation({T(4), S(tt_), S("DevVarLongStringArray"), record},

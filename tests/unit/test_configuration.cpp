@@ -3,8 +3,8 @@
 // with the database: a server without one dies on set_attribute_config.
 #include <gmock/gmock.h>
 
-#include "integration.h"
 #include "conversion/ToMatlab.h"
+#include "integration.h"
 
 using namespace unit;
 using mexhost::to_string;
@@ -12,13 +12,14 @@ using mexhost::to_string;
 namespace {
 
 const std::vector<std::string> kConfigFields{
-    "name",          "writable",     "writable_str", "data_format", "data_format_str",    "data_type",
-    "data_type_str", "max_m",        "max_n",        "description", "label",              "unit",
-    "standard_unit", "display_unit", "format",       "min_value",   "max_value",          "min_alarm",
-    "max_alarm",     "writable_attr_name", "extensions", "disp_level"};
+    "name",       "writable",      "writable_str",  "data_format",  "data_format_str",
+    "data_type",  "data_type_str", "max_m",         "max_n",        "description",
+    "label",      "unit",          "standard_unit", "display_unit", "format",
+    "min_value",  "max_value",     "min_alarm",     "max_alarm",    "writable_attr_name",
+    "extensions", "disp_level"};
 
-Tango::AttributeInfo config(const char* name, Tango::AttrWriteType w, Tango::AttrDataFormat f, int type,
-                            int max_x, int max_y, std::vector<std::string> extensions = {}) {
+Tango::AttributeInfo config(const char* name, Tango::AttrWriteType w, Tango::AttrDataFormat f, int type, int max_x,
+                            int max_y, std::vector<std::string> extensions = {}) {
   Tango::AttributeInfo c;
   c.name = name;
   c.writable = w;
@@ -50,7 +51,13 @@ TEST_F(HostTest, ConfigurationStructFromRecords) {
   ASSERT_EQ(mxGetN(s), 4u);
   EXPECT_EQ(field_names(s), kConfigFields);
 
-  struct Row { const char* writable; double fmt; const char* format; const char* type; double m, n; };
+  struct Row {
+    const char* writable;
+    double fmt;
+    const char* format;
+    const char* type;
+    double m, n;
+  };
   const Row rows[] = {{"RW", 1, "Spectrum", "1-by-n double", 1, 4096},
                       // x first for an image: the reverse of a value's rows by columns
                       {"RO", 2, "Image", "m-by-n int16", 640, 480},
@@ -146,7 +153,10 @@ TEST_F(Integration, ConfigurationInputsRefusedBeforeAnythingIsSent) {
   const std::string dev = tt_db();
   if (dev.empty()) GTEST_SKIP() << "no database: VELMORA_TT_DB and TANGO_HOST unset";
   const std::string bad = "invalid argin specified";
-  struct Case { std::function<void(mxArray*)> spoil; std::string reason, desc; };
+  struct Case {
+    std::function<void(mxArray*)> spoil;
+    std::string reason, desc;
+  };
   const Case cases[] = {
       {[](mxArray* s) { replace(s, 1, "label", mexhost::char_array(0, 0, "")); }, bad,
        "1-by-n char array expected for field 'label'"},
@@ -176,16 +186,20 @@ TEST_F(Integration, ConfigurationInputsRefusedBeforeAnythingIsSent) {
   }
   // Missing fields, from a struct that has only some.
   call(1, {T(16), S(dev), in(mexhost::struct_1x1({{"name", text("double_scalar")}, {"description", text("x")}}))});
-  EXPECT_EQ(stack(), (std::vector<Entry>{{bad, "struct should contain a field named 'label'", "Velmora::set_attr_config", Tango::ERR}}));
+  EXPECT_EQ(stack(), (std::vector<Entry>{{bad, "struct should contain a field named 'label'",
+                                          "Velmora::set_attr_config", Tango::ERR}}));
   call(1, {T(16), S(dev), in(mexhost::struct_1x1({}))});
   EXPECT_EQ(stack().back().desc, "struct should contain a field named 'name'");
   // Not a struct row.
   call(1, {T(16), S(dev), names({"double_scalar"})});
-  EXPECT_EQ(stack(), (std::vector<Entry>{
-                         {"invalid argument specified", "1-by-n struct array expected", "MexArgs::get_input_array", Tango::ERR},
-                         {bad, "invalid attribute list specified (wrong type or dims)", "Velmora::set_attr_config", Tango::ERR}}));
+  EXPECT_EQ(
+      stack(),
+      (std::vector<Entry>{
+          {"invalid argument specified", "1-by-n struct array expected", "MexArgs::get_input_array", Tango::ERR},
+          {bad, "invalid attribute list specified (wrong type or dims)", "Velmora::set_attr_config", Tango::ERR}}));
   call(1, {T(15), S(dev), S("double_scalar")});
-  EXPECT_EQ(stack().back(), (Entry{bad, "invalid attribute list specified (wrong type or dims)", "Velmora::get_attr_config", Tango::ERR}));
+  EXPECT_EQ(stack().back(), (Entry{bad, "invalid attribute list specified (wrong type or dims)",
+                                   "Velmora::get_attr_config", Tango::ERR}));
 }
 
 TEST_F(Integration, ConfigurationRoundTrip) {
@@ -225,7 +239,9 @@ TEST_F(Integration, RefusedConfigurationLeavesTheDeviceAsItWas) {
   std::string peer_name = dev;
   Tango::DeviceProxy peer(peer_name);
   std::vector<std::string> attr{"long_scalar"};
-  const auto peer_config = [&] { return std::unique_ptr<Tango::AttributeInfoListEx>(peer.get_attribute_config_ex(attr)); };
+  const auto peer_config = [&] {
+    return std::unique_ptr<Tango::AttributeInfoListEx>(peer.get_attribute_config_ex(attr));
+  };
   const std::unique_ptr<Tango::AttributeInfoListEx> first = peer_config();
   struct Restore {
     Tango::DeviceProxy& peer;
@@ -246,7 +262,10 @@ TEST_F(Integration, RefusedConfigurationLeavesTheDeviceAsItWas) {
   ASSERT_EQ(str(original, 0, "min_value"), was.min_value);
 
   const char* const fields[] = {"description", "min_value", "max_alarm"};
-  struct Case { const char* field; const char* value; };
+  struct Case {
+    const char* field;
+    const char* value;
+  };
   for (const Case& c : {Case{"min_value", "twelve"}, Case{"max_alarm", "abc"}}) {
     SCOPED_TRACE(c.field);
     call(1, {T(15), S(dev), names(attr)});

@@ -22,8 +22,8 @@ namespace {
 std::unique_ptr<DeviceDesc> test_device() {
   auto desc = std::make_unique<DeviceDesc>("test/conv/1");
   auto* cmds = new std::vector<Tango::CommandInfo>;
-  for (long code : {0L, 1L, 2L, 3L, 4L, 5L, 6L, 7L, 8L, 9L, 10L, 11L, 12L, 13L, 14L, 15L, 16L, 17L, 18L,
-                    19L, 20L, 23L, 99L}) {
+  for (long code :
+       {0L, 1L, 2L, 3L, 4L, 5L, 6L, 7L, 8L, 9L, 10L, 11L, 12L, 13L, 14L, 15L, 16L, 17L, 18L, 19L, 20L, 23L, 99L}) {
     Tango::CommandInfo info;
     info.cmd_name = "c" + std::to_string(code);
     info.in_type = code;
@@ -91,7 +91,11 @@ mxArray* complex_double(double re, double im) { return mexhost::numeric(mxDOUBLE
 
 TEST_F(Conversion, ArginAcceptedValues) {
   using Check = std::function<void(Tango::DeviceData&)>;
-  struct Case { int code; mxArray* value; Check check; };
+  struct Case {
+    int code;
+    mxArray* value;
+    Check check;
+  };
   auto seq_check = [](auto expected) {
     return [expected](Tango::DeviceData& d) {
       using Seq = std::remove_const_t<std::remove_pointer_t<typename decltype(expected)::first_type>>;
@@ -102,58 +106,133 @@ TEST_F(Conversion, ArginAcceptedValues) {
     };
   };
   using std::make_pair;
-  const Case cases[] = {
-      {1, scalar<uint16_t>(7), [](Tango::DeviceData& d) { bool b = false; d >> b; EXPECT_TRUE(b); }},
-      {1, scalar<uint16_t>(0), [](Tango::DeviceData& d) { bool b = true; d >> b; EXPECT_FALSE(b); }},
-      {2, scalar<int16_t>(-12), [](Tango::DeviceData& d) { short v = 0; d >> v; EXPECT_EQ(v, -12); }},
-      {3, scalar<int32_t>(-70000), [](Tango::DeviceData& d) { Tango::DevLong v = 0; d >> v; EXPECT_EQ(v, -70000); }},
-      {4, scalar<float>(1.5f), [](Tango::DeviceData& d) { float v = 0; d >> v; EXPECT_EQ(v, 1.5f); }},
-      {5, scalar<double>(2.25), [](Tango::DeviceData& d) { double v = 0; d >> v; EXPECT_EQ(v, 2.25); }},
-      {5, complex_double(3.5, 9), [](Tango::DeviceData& d) { double v = 0; d >> v; EXPECT_EQ(v, 3.5); }},
-      {6, scalar<uint16_t>(65535), [](Tango::DeviceData& d) { unsigned short v = 0; d >> v; EXPECT_EQ(v, 65535); }},
-      {7, scalar<uint32_t>(4000000000u), [](Tango::DeviceData& d) { Tango::DevULong v = 0; d >> v; EXPECT_EQ(v, 4000000000u); }},
-      {8, text("a text"), [](Tango::DeviceData& d) { std::string v; d >> v; EXPECT_EQ(v, "a text"); }},
-      {8, text(""), [](Tango::DeviceData& d) { std::string v = "x"; d >> v; EXPECT_EQ(v, ""); }},
-      {9, text("AB"), seq_check(make_pair((const Tango::DevVarCharArray*)nullptr, std::vector<unsigned char>{65, 66}))},
-      {9, mexhost::char_row(std::u16string(u"\u00ff\u0001")), seq_check(make_pair((const Tango::DevVarCharArray*)nullptr, std::vector<unsigned char>{0xFF, 1}))},
-      {9, mexhost::char_row(std::u16string(u"\u00e9")), seq_check(make_pair((const Tango::DevVarCharArray*)nullptr, std::vector<unsigned char>{0xE9}))},
-      {10, mexhost::numeric_row<int16_t>({1, -2, 3}), seq_check(make_pair((const Tango::DevVarShortArray*)nullptr, std::vector<short>{1, -2, 3}))},
-      {11, mexhost::numeric_row<int32_t>({}), seq_check(make_pair((const Tango::DevVarLongArray*)nullptr, std::vector<Tango::DevLong>{}))},
-      {11, mexhost::numeric_row<int32_t>({7, 8}), seq_check(make_pair((const Tango::DevVarLongArray*)nullptr, std::vector<Tango::DevLong>{7, 8}))},
-      {12, mexhost::numeric_row<float>({0.5f}), seq_check(make_pair((const Tango::DevVarFloatArray*)nullptr, std::vector<float>{0.5f}))},
-      {13, mexhost::numeric_row<double>({1.25, 2.5}), seq_check(make_pair((const Tango::DevVarDoubleArray*)nullptr, std::vector<double>{1.25, 2.5}))},
-      {14, mexhost::numeric_row<uint16_t>({65535, 1}), seq_check(make_pair((const Tango::DevVarUShortArray*)nullptr, std::vector<unsigned short>{65535, 1}))},
-      {15, mexhost::numeric_row<uint32_t>({4000000000u}), seq_check(make_pair((const Tango::DevVarULongArray*)nullptr, std::vector<Tango::DevULong>{4000000000u}))},
-      {16, mexhost::cell_row({text("x"), text(""), mexhost::char_array(2, 1, "ab")}),
-       [](Tango::DeviceData& d) {
-         std::vector<std::string> v;
-         d >> v;
-         EXPECT_EQ(v, (std::vector<std::string>{"x", "", "ab"}));
-       }},
-      {17, mexhost::struct_1x1({{"lvalue", mexhost::numeric_row<int32_t>({1, 2, 3})},
-                                {"svalue", mexhost::cell_row({text("a"), text("b"), text("c"), text("d"), text("e")})},
-                                {"ignored", mexhost::double_scalar(1)}}),
-       [](Tango::DeviceData& d) {
-         const Tango::DevVarLongStringArray* v = nullptr;
-         ASSERT_TRUE(d >> v);
-         EXPECT_EQ(v->lvalue.length(), 3u);
-         EXPECT_EQ(v->lvalue[2], 3);
-         ASSERT_EQ(v->svalue.length(), 5u);
-         EXPECT_STREQ(v->svalue[4].in(), "e");
-       }},
-      {18, mexhost::struct_1x1({{"svalue", mexhost::cell_row({})}, {"dvalue", mexhost::numeric_row<double>({0.5})}}),
-       [](Tango::DeviceData& d) {
-         const Tango::DevVarDoubleStringArray* v = nullptr;
-         ASSERT_TRUE(d >> v);
-         ASSERT_EQ(v->dvalue.length(), 1u);
-         EXPECT_EQ(v->dvalue[0], 0.5);
-         EXPECT_EQ(v->svalue.length(), 0u);
-       }},
-  };
+  const Case
+      cases
+          [] =
+              {
+                  {1, scalar<uint16_t>(7),
+                   [](Tango::DeviceData& d) {
+                     bool b = false;
+                     d >> b;
+                     EXPECT_TRUE(b);
+                   }},
+                  {1, scalar<uint16_t>(0),
+                   [](Tango::DeviceData& d) {
+                     bool b = true;
+                     d >> b;
+                     EXPECT_FALSE(b);
+                   }},
+                  {2, scalar<int16_t>(-12),
+                   [](Tango::DeviceData& d) {
+                     short v = 0;
+                     d >> v;
+                     EXPECT_EQ(v, -12);
+                   }},
+                  {3, scalar<int32_t>(-70000),
+                   [](Tango::DeviceData& d) {
+                     Tango::DevLong v = 0;
+                     d >> v;
+                     EXPECT_EQ(v, -70000);
+                   }},
+                  {4, scalar<float>(1.5f),
+                   [](Tango::DeviceData& d) {
+                     float v = 0;
+                     d >> v;
+                     EXPECT_EQ(v, 1.5f);
+                   }},
+                  {5, scalar<double>(2.25),
+                   [](Tango::DeviceData& d) {
+                     double v = 0;
+                     d >> v;
+                     EXPECT_EQ(v, 2.25);
+                   }},
+                  {5, complex_double(3.5, 9),
+                   [](Tango::DeviceData& d) {
+                     double v = 0;
+                     d >> v;
+                     EXPECT_EQ(v, 3.5);
+                   }},
+                  {6, scalar<uint16_t>(65535),
+                   [](Tango::DeviceData& d) {
+                     unsigned short v = 0;
+                     d >> v;
+                     EXPECT_EQ(v, 65535);
+                   }},
+                  {7, scalar<uint32_t>(4000000000u),
+                   [](Tango::DeviceData& d) {
+                     Tango::DevULong v = 0;
+                     d >> v;
+                     EXPECT_EQ(v, 4000000000u);
+                   }},
+                  {8, text("a text"),
+                   [](Tango::DeviceData& d) {
+                     std::string v;
+                     d >> v;
+                     EXPECT_EQ(v, "a text");
+                   }},
+                  {8, text(""),
+                   [](Tango::DeviceData& d) {
+                     std::string v = "x";
+                     d >> v;
+                     EXPECT_EQ(v, "");
+                   }},
+                  {9, text("AB"),
+                   seq_check(make_pair((const Tango::DevVarCharArray*)nullptr, std::vector<unsigned char>{65, 66}))},
+                  {9, mexhost::char_row(std::u16string(u"\u00ff\u0001")),
+                   seq_check(make_pair((const Tango::DevVarCharArray*)nullptr, std::vector<unsigned char>{0xFF, 1}))},
+                  {9, mexhost::char_row(std::u16string(u"\u00e9")),
+                   seq_check(make_pair((const Tango::DevVarCharArray*)nullptr, std::vector<unsigned char>{0xE9}))},
+                  {10, mexhost::numeric_row<int16_t>({1, -2, 3}),
+                   seq_check(make_pair((const Tango::DevVarShortArray*)nullptr, std::vector<short>{1, -2, 3}))},
+                  {11, mexhost::numeric_row<int32_t>({}),
+                   seq_check(make_pair((const Tango::DevVarLongArray*)nullptr, std::vector<Tango::DevLong>{}))},
+                  {11, mexhost::numeric_row<int32_t>({7, 8}),
+                   seq_check(make_pair((const Tango::DevVarLongArray*)nullptr, std::vector<Tango::DevLong>{7, 8}))},
+                  {12, mexhost::numeric_row<float>({0.5f}),
+                   seq_check(make_pair((const Tango::DevVarFloatArray*)nullptr, std::vector<float>{0.5f}))},
+                  {13, mexhost::numeric_row<double>({1.25, 2.5}),
+                   seq_check(make_pair((const Tango::DevVarDoubleArray*)nullptr, std::vector<double>{1.25, 2.5}))},
+                  {14, mexhost::numeric_row<uint16_t>({65535, 1}),
+                   seq_check(
+                       make_pair((const Tango::DevVarUShortArray*)nullptr, std::vector<unsigned short>{65535, 1}))},
+                  {15, mexhost::numeric_row<uint32_t>({4000000000u}),
+                   seq_check(
+                       make_pair((const Tango::DevVarULongArray*)nullptr, std::vector<Tango::DevULong>{4000000000u}))},
+                  {16, mexhost::cell_row({text("x"), text(""), mexhost::char_array(2, 1, "ab")}),
+                   [](Tango::DeviceData& d) {
+                     std::vector<std::string> v;
+                     d >> v;
+                     EXPECT_EQ(v, (std::vector<std::string>{"x", "", "ab"}));
+                   }},
+                  {17,
+                   mexhost::struct_1x1(
+                       {{"lvalue", mexhost::numeric_row<int32_t>({1, 2, 3})},
+                        {"svalue", mexhost::cell_row({text("a"), text("b"), text("c"), text("d"), text("e")})},
+                        {"ignored", mexhost::double_scalar(1)}}),
+                   [](Tango::DeviceData& d) {
+                     const Tango::DevVarLongStringArray* v = nullptr;
+                     ASSERT_TRUE(d >> v);
+                     EXPECT_EQ(v->lvalue.length(), 3u);
+                     EXPECT_EQ(v->lvalue[2], 3);
+                     ASSERT_EQ(v->svalue.length(), 5u);
+                     EXPECT_STREQ(v->svalue[4].in(), "e");
+                   }},
+                  {18,
+                   mexhost::struct_1x1(
+                       {{"svalue", mexhost::cell_row({})}, {"dvalue", mexhost::numeric_row<double>({0.5})}}),
+                   [](Tango::DeviceData& d) {
+                     const Tango::DevVarDoubleStringArray* v = nullptr;
+                     ASSERT_TRUE(d >> v);
+                     ASSERT_EQ(v->dvalue.length(), 1u);
+                     EXPECT_EQ(v->dvalue[0], 0.5);
+                     EXPECT_EQ(v->svalue.length(), 0u);
+                   }},
+              };
   for (const Case& c : cases) {
     SCOPED_TRACE("type code " + std::to_string(c.code));
     Tango::DeviceData argin;
-    ASSERT_EQ(adapter()->encode_argin(device_.get(), cmd(c.code), c.value, argin), kNoError) << ::testing::PrintToString(stack());
+    ASSERT_EQ(adapter()->encode_argin(device_.get(), cmd(c.code), c.value, argin), kNoError)
+        << ::testing::PrintToString(stack());
     try {
       c.check(argin);
     } catch (const Tango::DevFailed& e) {
@@ -168,7 +247,12 @@ TEST_F(Conversion, ArginAcceptedValues) {
 }
 
 TEST_F(Conversion, ArginRefusals) {
-  struct Case { int code; mxArray* value; const char* reason; const char* desc; };
+  struct Case {
+    int code;
+    mxArray* value;
+    const char* reason;
+    const char* desc;
+  };
   const char* invalid = "invalid argin specified";
   mxArray* s21 = mxCreateStructMatrix(2, 1, 0, nullptr);
   const Case cases[] = {
@@ -196,14 +280,21 @@ TEST_F(Conversion, ArginRefusals) {
        "unexpected cell content (string expected)"},
       {17, s21, invalid, "1-by-1 struct array expected"},
       {18, s21, invalid, "1x1 struct array expected"},
-      {17, mexhost::struct_1x1({{"svalue", mexhost::cell_row({})}}), invalid, "struct should contain a field named 'lvalue'"},
-      {17, mexhost::struct_1x1({{"lvalue", mexhost::double_scalar(1)}}), invalid, "1-by-n int32 array expected for field 'lvalue'"},
-      {17, mexhost::struct_1x1({{"lvalue", mexhost::numeric_row<int32_t>({})}}), invalid, "struct should contain a field named 'svalue'"},
+      {17, mexhost::struct_1x1({{"svalue", mexhost::cell_row({})}}), invalid,
+       "struct should contain a field named 'lvalue'"},
+      {17, mexhost::struct_1x1({{"lvalue", mexhost::double_scalar(1)}}), invalid,
+       "1-by-n int32 array expected for field 'lvalue'"},
+      {17, mexhost::struct_1x1({{"lvalue", mexhost::numeric_row<int32_t>({})}}), invalid,
+       "struct should contain a field named 'svalue'"},
       {17, mexhost::struct_1x1({{"lvalue", mexhost::numeric_row<int32_t>({})}, {"svalue", text("x")}}), invalid,
        "1-by-n cell array expected for field 'svalue'"},
-      {18, mexhost::struct_1x1({{"lvalue", mexhost::numeric_row<int32_t>({})}}), invalid, "struct should contain a field named 'dvalue'"},
-      {18, mexhost::struct_1x1({{"dvalue", mexhost::numeric_row<int32_t>({})}}), invalid, "1-by-n double array expected for field 'dvalue'"},
-      {18, mexhost::struct_1x1({{"dvalue", mexhost::numeric_row<double>({})}, {"svalue", mexhost::cell_row({mexhost::double_scalar(1)})}}),
+      {18, mexhost::struct_1x1({{"lvalue", mexhost::numeric_row<int32_t>({})}}), invalid,
+       "struct should contain a field named 'dvalue'"},
+      {18, mexhost::struct_1x1({{"dvalue", mexhost::numeric_row<int32_t>({})}}), invalid,
+       "1-by-n double array expected for field 'dvalue'"},
+      {18,
+       mexhost::struct_1x1(
+           {{"dvalue", mexhost::numeric_row<double>({})}, {"svalue", mexhost::cell_row({mexhost::double_scalar(1)})}}),
        "internal error", "unexpected cell content (string expected)"},
       // A sparse array holds only its nonzero entries: never read as numbers.
       {5, mexhost::sparse(1, 1, {2}), invalid, "1-by-1 double array expected (full, not sparse)"},
@@ -226,7 +317,8 @@ TEST_F(Conversion, ArginRefusals) {
   }
   Tango::DeviceData argin;
   EXPECT_EQ(adapter()->encode_argin(nullptr, 0, mexhost::double_scalar(1), argin), kError);
-  EXPECT_EQ(only_entry(), (Entry{"internal error", "unexpected NULL argument", "DataAdapter::encode_argin", Tango::ERR}));
+  EXPECT_EQ(only_entry(),
+            (Entry{"internal error", "unexpected NULL argument", "DataAdapter::encode_argin", Tango::ERR}));
   EXPECT_EQ(mexhost::outstanding_mx_allocations(), 0u);
 }
 
@@ -244,12 +336,16 @@ TEST_F(Conversion, TextsCrossAsBytes) {
   }
   {
     Tango::DeviceData argin;
-    ASSERT_EQ(adapter()->encode_argin(device_.get(), cmd(16), mexhost::cell_row({mexhost::char_row(latin)}), argin), kNoError);
+    ASSERT_EQ(adapter()->encode_argin(device_.get(), cmd(16), mexhost::cell_row({mexhost::char_row(latin)}), argin),
+              kNoError);
     std::vector<std::string> sent;
     argin >> sent;
     EXPECT_EQ(sent, std::vector<std::string>{bytes});
   }
-  struct Case { int code; mxArray* value; };
+  struct Case {
+    int code;
+    mxArray* value;
+  };
   const Case refused[] = {
       {8, mexhost::char_row(std::u16string(u"\u20ac"))},
       {16, mexhost::cell_row({text("a"), mexhost::char_row(std::u16string(u"x\u0100"))})},
@@ -260,8 +356,9 @@ TEST_F(Conversion, TextsCrossAsBytes) {
     SCOPED_TRACE(c.code);
     Tango::DeviceData argin;
     EXPECT_EQ(adapter()->encode_argin(device_.get(), cmd(c.code), c.value, argin), kError);
-    EXPECT_EQ(only_entry(), (Entry{"invalid argin specified", "text holds a character past U+00FF, which a Tango string cannot carry",
-                                   "DataAdapter::encode_argin", Tango::ERR}));
+    EXPECT_EQ(only_entry(),
+              (Entry{"invalid argin specified", "text holds a character past U+00FF, which a Tango string cannot carry",
+                     "DataAdapter::encode_argin", Tango::ERR}));
   }
   // And back: each byte of a result is the character of its code.
   Tango::DeviceData result;
@@ -284,40 +381,90 @@ struct Decoded {
 TEST_F(Conversion, ArgoutValues) {
   using Fill = std::function<void(Tango::DeviceData&)>;
   using Check = std::function<void(const mxArray*)>;
-  struct Case { int code; Fill fill; Decoded shape; Check check; };
+  struct Case {
+    int code;
+    Fill fill;
+    Decoded shape;
+    Check check;
+  };
   auto seq = [](auto* s) { return [s](Tango::DeviceData& d) { d << s; }; };
   const Case cases[] = {
-      {1, [](Tango::DeviceData& d) { d << true; }, {mxUINT16_CLASS, 1, 1},
+      {1,
+       [](Tango::DeviceData& d) { d << true; },
+       {mxUINT16_CLASS, 1, 1},
        [](const mxArray* a) { EXPECT_EQ(values<uint16_t>(a), std::vector<uint16_t>{1}); }},
-      {1, [](Tango::DeviceData& d) { d << false; }, {mxUINT16_CLASS, 1, 1},
+      {1,
+       [](Tango::DeviceData& d) { d << false; },
+       {mxUINT16_CLASS, 1, 1},
        [](const mxArray* a) { EXPECT_EQ(values<uint16_t>(a), std::vector<uint16_t>{0}); }},
-      {2, [](Tango::DeviceData& d) { d << static_cast<short>(-3); }, {mxINT16_CLASS, 1, 1},
+      {2,
+       [](Tango::DeviceData& d) { d << static_cast<short>(-3); },
+       {mxINT16_CLASS, 1, 1},
        [](const mxArray* a) { EXPECT_EQ(values<int16_t>(a), std::vector<int16_t>{-3}); }},
-      {3, [](Tango::DeviceData& d) { d << static_cast<Tango::DevLong>(-70000); }, {mxINT32_CLASS, 1, 1},
+      {3,
+       [](Tango::DeviceData& d) { d << static_cast<Tango::DevLong>(-70000); },
+       {mxINT32_CLASS, 1, 1},
        [](const mxArray* a) { EXPECT_EQ(values<int32_t>(a), std::vector<int32_t>{-70000}); }},
-      {4, [](Tango::DeviceData& d) { d << 1.5f; }, {mxSINGLE_CLASS, 1, 1},
+      {4,
+       [](Tango::DeviceData& d) { d << 1.5f; },
+       {mxSINGLE_CLASS, 1, 1},
        [](const mxArray* a) { EXPECT_EQ(values<float>(a), std::vector<float>{1.5f}); }},
-      {5, [](Tango::DeviceData& d) { d << 2.5; }, {mxDOUBLE_CLASS, 1, 1},
-       [](const mxArray* a) { EXPECT_EQ(values<double>(a), std::vector<double>{2.5}); EXPECT_FALSE(mxIsComplex(a)); }},
-      {6, [](Tango::DeviceData& d) { d << static_cast<unsigned short>(65535); }, {mxUINT16_CLASS, 1, 1},
+      {5,
+       [](Tango::DeviceData& d) { d << 2.5; },
+       {mxDOUBLE_CLASS, 1, 1},
+       [](const mxArray* a) {
+         EXPECT_EQ(values<double>(a), std::vector<double>{2.5});
+         EXPECT_FALSE(mxIsComplex(a));
+       }},
+      {6,
+       [](Tango::DeviceData& d) { d << static_cast<unsigned short>(65535); },
+       {mxUINT16_CLASS, 1, 1},
        [](const mxArray* a) { EXPECT_EQ(values<uint16_t>(a), std::vector<uint16_t>{65535}); }},
-      {7, [](Tango::DeviceData& d) { d << static_cast<Tango::DevULong>(4000000000u); }, {mxUINT32_CLASS, 1, 1},
+      {7,
+       [](Tango::DeviceData& d) { d << static_cast<Tango::DevULong>(4000000000u); },
+       {mxUINT32_CLASS, 1, 1},
        [](const mxArray* a) { EXPECT_EQ(values<uint32_t>(a), std::vector<uint32_t>{4000000000u}); }},
-      {8, [](Tango::DeviceData& d) { std::string s = "hello"; d << s; }, {mxCHAR_CLASS, 1, 5},
+      {8,
+       [](Tango::DeviceData& d) {
+         std::string s = "hello";
+         d << s;
+       },
+       {mxCHAR_CLASS, 1, 5},
        [](const mxArray* a) { EXPECT_EQ(to_string(a), "hello"); }},
-      {9, seq(new Tango::DevVarCharArray(2, 2, new CORBA::Octet[2]{65, 66}, true)), {mxUINT8_CLASS, 1, 2},
-       [](const mxArray* a) { EXPECT_EQ(values<uint8_t>(a), (std::vector<uint8_t>{65, 66})); }},
-      {10, seq(new Tango::DevVarShortArray(3, 3, new CORBA::Short[3]{1, -2, 3}, true)), {mxINT16_CLASS, 1, 3},
-       [](const mxArray* a) { EXPECT_EQ(values<int16_t>(a), (std::vector<int16_t>{1, -2, 3})); }},
+      {9,
+       seq(new Tango::DevVarCharArray(2, 2, new CORBA::Octet[2]{65, 66}, true)),
+       {mxUINT8_CLASS, 1, 2},
+       [](const mxArray* a) {
+         EXPECT_EQ(values<uint8_t>(a), (std::vector<uint8_t>{65, 66}));
+       }},
+      {10,
+       seq(new Tango::DevVarShortArray(3, 3, new CORBA::Short[3]{1, -2, 3}, true)),
+       {mxINT16_CLASS, 1, 3},
+       [](const mxArray* a) {
+         EXPECT_EQ(values<int16_t>(a), (std::vector<int16_t>{1, -2, 3}));
+       }},
       {11, seq(new Tango::DevVarLongArray()), {mxINT32_CLASS, 1, 0}, nullptr},
-      {12, seq(new Tango::DevVarFloatArray(1, 1, new CORBA::Float[1]{0.25f}, true)), {mxSINGLE_CLASS, 1, 1},
+      {12,
+       seq(new Tango::DevVarFloatArray(1, 1, new CORBA::Float[1]{0.25f}, true)),
+       {mxSINGLE_CLASS, 1, 1},
        [](const mxArray* a) { EXPECT_EQ(values<float>(a), std::vector<float>{0.25f}); }},
-      {13, seq(new Tango::DevVarDoubleArray(2, 2, new CORBA::Double[2]{1.5, -2.5}, true)), {mxDOUBLE_CLASS, 1, 2},
-       [](const mxArray* a) { EXPECT_EQ(values<double>(a), (std::vector<double>{1.5, -2.5})); }},
+      {13,
+       seq(new Tango::DevVarDoubleArray(2, 2, new CORBA::Double[2]{1.5, -2.5}, true)),
+       {mxDOUBLE_CLASS, 1, 2},
+       [](const mxArray* a) {
+         EXPECT_EQ(values<double>(a), (std::vector<double>{1.5, -2.5}));
+       }},
       {14, seq(new Tango::DevVarUShortArray()), {mxUINT16_CLASS, 1, 0}, nullptr},
-      {15, seq(new Tango::DevVarULongArray(1, 1, new CORBA::ULong[1]{7}, true)), {mxUINT32_CLASS, 1, 1},
+      {15,
+       seq(new Tango::DevVarULongArray(1, 1, new CORBA::ULong[1]{7}, true)),
+       {mxUINT32_CLASS, 1, 1},
        [](const mxArray* a) { EXPECT_EQ(values<uint32_t>(a), std::vector<uint32_t>{7}); }},
-      {16, [](Tango::DeviceData& d) { std::vector<std::string> v{"a", "", "ccc"}; d << v; }, {mxCELL_CLASS, 1, 3},
+      {16,
+       [](Tango::DeviceData& d) {
+         std::vector<std::string> v{"a", "", "ccc"};
+         d << v;
+       },
+       {mxCELL_CLASS, 1, 3},
        [](const mxArray* a) {
          EXPECT_EQ(to_string(mxGetCell(a, 0)), "a");
          EXPECT_TRUE(mxIsChar(mxGetCell(a, 1)));
@@ -359,7 +506,9 @@ TEST_F(Conversion, ArgoutValues) {
          EXPECT_EQ(values<double>(mxGetFieldByNumber(a, 0, 0)), std::vector<double>{0.5});
          EXPECT_EQ(to_string(mxGetCell(mxGetFieldByNumber(a, 0, 1), 1)), "y");
        }},
-      {19, [](Tango::DeviceData& d) { d << Tango::MOVING; }, {mxCHAR_CLASS, 1, 6},
+      {19,
+       [](Tango::DeviceData& d) { d << Tango::MOVING; },
+       {mxCHAR_CLASS, 1, 6},
        [](const mxArray* a) { EXPECT_EQ(to_string(a), "MOVING"); }},
       // A code past the enumeration cannot be made here without undefined behaviour: the integration
       // tests send one over the wire (StateCode).
@@ -369,7 +518,8 @@ TEST_F(Conversion, ArgoutValues) {
     Tango::DeviceData argout;
     c.fill(argout);
     mxArray* value = reinterpret_cast<mxArray*>(1);
-    ASSERT_EQ(adapter()->decode_argout(device_.get(), cmd(c.code), argout, value), kNoError) << ::testing::PrintToString(stack());
+    ASSERT_EQ(adapter()->decode_argout(device_.get(), cmd(c.code), argout, value), kNoError)
+        << ::testing::PrintToString(stack());
     keep(value);
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(mxGetClassID(value), c.shape.cls);
@@ -384,7 +534,11 @@ TEST_F(Conversion, ArgoutValues) {
 }
 
 TEST_F(Conversion, ArgoutFailures) {
-  struct Case { int code; const char* reason; const char* desc; };
+  struct Case {
+    int code;
+    const char* reason;
+    const char* desc;
+  };
   const Case cases[] = {
       {20, "unknown TANGO data type", "unexpected TANGO data type for argout"},
       {23, "unknown TANGO data type", "unexpected TANGO data type for argout"},
@@ -436,34 +590,102 @@ TEST_F(Conversion, AttributeReadShapes) {
     std::function<void(const mxArray*)> check;
   };
   const Case cases[] = {
-      {"short_ro", [&] { return Tango::DeviceAttribute(name, static_cast<short>(5)); }, {mxINT16_CLASS, 1, 1},
+      {"short_ro",
+       [&] { return Tango::DeviceAttribute(name, static_cast<short>(5)); },
+       {mxINT16_CLASS, 1, 1},
        [](const mxArray* a) { EXPECT_EQ(values<int16_t>(a), std::vector<int16_t>{5}); }},
-      {"long_rw", [&] { std::vector<Tango::DevLong> v{7, 8}; return Tango::DeviceAttribute(name, v); }, {mxINT32_CLASS, 1, 2},
-       [](const mxArray* a) { EXPECT_EQ(values<int32_t>(a), (std::vector<int32_t>{7, 8})) << "read value first"; }},
-      {"double_rww", [&] { std::vector<double> v{1.5, 2.5}; return Tango::DeviceAttribute(name, v); }, {mxDOUBLE_CLASS, 1, 2},
-       [](const mxArray* a) { EXPECT_EQ(values<double>(a), (std::vector<double>{1.5, 2.5})); }},
-      {"short_spectrum", [&] { std::vector<short> v{1, 2, 3, 4, 5}; return Tango::DeviceAttribute(name, v); }, {mxINT16_CLASS, 1, 5},
-       [](const mxArray* a) { EXPECT_EQ(values<int16_t>(a), (std::vector<int16_t>{1, 2, 3, 4, 5})); }},
-      {"long_spectrum_rw", [&] { std::vector<Tango::DevLong> v{1, 2, 9, 9, 9}; auto d = Tango::DeviceAttribute(name, v); d.dim_x = 2; return d; },
-       {mxINT32_CLASS, 1, 2}, [](const mxArray* a) { EXPECT_EQ(values<int32_t>(a), (std::vector<int32_t>{1, 2})); }},
+      {"long_rw",
+       [&] {
+         std::vector<Tango::DevLong> v{7, 8};
+         return Tango::DeviceAttribute(name, v);
+       },
+       {mxINT32_CLASS, 1, 2},
+       [](const mxArray* a) {
+         EXPECT_EQ(values<int32_t>(a), (std::vector<int32_t>{7, 8})) << "read value first";
+       }},
+      {"double_rww",
+       [&] {
+         std::vector<double> v{1.5, 2.5};
+         return Tango::DeviceAttribute(name, v);
+       },
+       {mxDOUBLE_CLASS, 1, 2},
+       [](const mxArray* a) {
+         EXPECT_EQ(values<double>(a), (std::vector<double>{1.5, 2.5}));
+       }},
+      {"short_spectrum",
+       [&] {
+         std::vector<short> v{1, 2, 3, 4, 5};
+         return Tango::DeviceAttribute(name, v);
+       },
+       {mxINT16_CLASS, 1, 5},
+       [](const mxArray* a) {
+         EXPECT_EQ(values<int16_t>(a), (std::vector<int16_t>{1, 2, 3, 4, 5}));
+       }},
+      {"long_spectrum_rw",
+       [&] {
+         std::vector<Tango::DevLong> v{1, 2, 9, 9, 9};
+         auto d = Tango::DeviceAttribute(name, v);
+         d.dim_x = 2;
+         return d;
+       },
+       {mxINT32_CLASS, 1, 2},
+       [](const mxArray* a) {
+         EXPECT_EQ(values<int32_t>(a), (std::vector<int32_t>{1, 2}));
+       }},
       // A 3-by-2 image laid out row by row: 1 2 3 / 4 5 6, pixel (i, j) in row i, column j.
-      {"long_image", [&] { std::vector<Tango::DevLong> v{1, 2, 3, 4, 5, 6}; return Tango::DeviceAttribute(name, v, 3, 2); },
-       {mxINT32_CLASS, 2, 3}, [](const mxArray* a) { EXPECT_EQ(values<int32_t>(a), (std::vector<int32_t>{1, 4, 2, 5, 3, 6})); }},
-      {"double_image", [&] { std::vector<double> v{1, 2, 3, 4, 5, 6}; return Tango::DeviceAttribute(name, v, 2, 3); },
-       {mxDOUBLE_CLASS, 3, 2}, [](const mxArray* a) { EXPECT_EQ(values<double>(a), (std::vector<double>{1, 3, 5, 2, 4, 6})); }},
-      {"short_image", [&] { std::vector<short> v{1, 2, 3, 4, 5, 6}; return Tango::DeviceAttribute(name, v, 3, 2); },
-       {mxINT16_CLASS, 2, 3}, [](const mxArray* a) { EXPECT_EQ(values<int16_t>(a), (std::vector<int16_t>{1, 4, 2, 5, 3, 6})); }},
-      {"string_rw", [&] { std::string s = "text"; return Tango::DeviceAttribute(name, s); }, {mxCHAR_CLASS, 1, 4},
+      {"long_image",
+       [&] {
+         std::vector<Tango::DevLong> v{1, 2, 3, 4, 5, 6};
+         return Tango::DeviceAttribute(name, v, 3, 2);
+       },
+       {mxINT32_CLASS, 2, 3},
+       [](const mxArray* a) {
+         EXPECT_EQ(values<int32_t>(a), (std::vector<int32_t>{1, 4, 2, 5, 3, 6}));
+       }},
+      {"double_image",
+       [&] {
+         std::vector<double> v{1, 2, 3, 4, 5, 6};
+         return Tango::DeviceAttribute(name, v, 2, 3);
+       },
+       {mxDOUBLE_CLASS, 3, 2},
+       [](const mxArray* a) {
+         EXPECT_EQ(values<double>(a), (std::vector<double>{1, 3, 5, 2, 4, 6}));
+       }},
+      {"short_image",
+       [&] {
+         std::vector<short> v{1, 2, 3, 4, 5, 6};
+         return Tango::DeviceAttribute(name, v, 3, 2);
+       },
+       {mxINT16_CLASS, 2, 3},
+       [](const mxArray* a) {
+         EXPECT_EQ(values<int16_t>(a), (std::vector<int16_t>{1, 4, 2, 5, 3, 6}));
+       }},
+      {"string_rw",
+       [&] {
+         std::string s = "text";
+         return Tango::DeviceAttribute(name, s);
+       },
+       {mxCHAR_CLASS, 1, 4},
        [](const mxArray* a) { EXPECT_EQ(to_string(a), "text"); }},
       // Texts of a spectrum in a cell row, of an image where the device puts them: 2 rows of 3.
-      {"string_spectrum", [&] { std::vector<std::string> v{"one", "", "three"}; return Tango::DeviceAttribute(name, v); },
-       {mxCELL_CLASS, 1, 3}, [](const mxArray* a) {
+      {"string_spectrum",
+       [&] {
+         std::vector<std::string> v{"one", "", "three"};
+         return Tango::DeviceAttribute(name, v);
+       },
+       {mxCELL_CLASS, 1, 3},
+       [](const mxArray* a) {
          EXPECT_EQ(to_string(mxGetCell(a, 0)), "one");
          EXPECT_EQ(to_string(mxGetCell(a, 1)), "");
          EXPECT_EQ(to_string(mxGetCell(a, 2)), "three");
        }},
-      {"string_image", [&] { std::vector<std::string> v{"a", "b", "c", "d", "e", "f"}; return Tango::DeviceAttribute(name, v, 3, 2); },
-       {mxCELL_CLASS, 2, 3}, [](const mxArray* a) {
+      {"string_image",
+       [&] {
+         std::vector<std::string> v{"a", "b", "c", "d", "e", "f"};
+         return Tango::DeviceAttribute(name, v, 3, 2);
+       },
+       {mxCELL_CLASS, 2, 3},
+       [](const mxArray* a) {
          std::string column_major;
          for (size_t k = 0; k < 6; ++k) column_major += to_string(mxGetCell(a, k));
          EXPECT_EQ(column_major, "adbecf");
@@ -473,7 +695,8 @@ TEST_F(Conversion, AttributeReadShapes) {
     SCOPED_TRACE(c.attr);
     Tango::DeviceAttribute reading = c.reading();
     mxArray* value = nullptr;
-    ASSERT_EQ(adapter()->decode_attr(device_.get(), attr(c.attr), reading, value), kNoError) << ::testing::PrintToString(stack());
+    ASSERT_EQ(adapter()->decode_attr(device_.get(), attr(c.attr), reading, value), kNoError)
+        << ::testing::PrintToString(stack());
     keep(value);
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(mxGetClassID(value), c.shape.cls);
@@ -485,19 +708,44 @@ TEST_F(Conversion, AttributeReadShapes) {
 
 TEST_F(Conversion, AttributeReadFailures) {
   std::string name = "a";
-  struct Case { const char* attr; std::function<Tango::DeviceAttribute()> reading; const char* reason; const char* desc; };
+  struct Case {
+    const char* attr;
+    std::function<Tango::DeviceAttribute()> reading;
+    const char* reason;
+    const char* desc;
+  };
   const Case cases[] = {
-      {"float_rw", [&] { std::vector<float> v{1, 2}; return Tango::DeviceAttribute(name, v); },
+      {"float_rw",
+       [&] {
+         std::vector<float> v{1, 2};
+         return Tango::DeviceAttribute(name, v);
+       },
        "unexpected TANGO data type", "unsupported attribute data type"},
-      {"other1", [&] { return Tango::DeviceAttribute(name, true); }, "unexpected TANGO data type", "unsupported attribute data type"},
-      {"other6", [&] { return Tango::DeviceAttribute(name, static_cast<unsigned short>(1)); }, "unexpected TANGO data type", "unsupported attribute data type"},
-      {"other7", [&] { return Tango::DeviceAttribute(name, static_cast<Tango::DevULong>(1)); }, "unexpected TANGO data type", "unsupported attribute data type"},
+      {"other1", [&] { return Tango::DeviceAttribute(name, true); }, "unexpected TANGO data type",
+       "unsupported attribute data type"},
+      {"other6", [&] { return Tango::DeviceAttribute(name, static_cast<unsigned short>(1)); },
+       "unexpected TANGO data type", "unsupported attribute data type"},
+      {"other7", [&] { return Tango::DeviceAttribute(name, static_cast<Tango::DevULong>(1)); },
+       "unexpected TANGO data type", "unsupported attribute data type"},
       // A read-write scalar must carry its set value: an answer shorter than its shape is refused
       // instead of read past its end.
-      {"long_rw", [&] { return Tango::DeviceAttribute(name, static_cast<Tango::DevLong>(1)); }, "internal error", "data extraction failed"},
-      {"long_image", [&] { std::vector<Tango::DevLong> v{1, 2, 3}; auto d = Tango::DeviceAttribute(name, v, 3, 1); d.dim_y = 2; return d; },
+      {"long_rw", [&] { return Tango::DeviceAttribute(name, static_cast<Tango::DevLong>(1)); }, "internal error",
+       "data extraction failed"},
+      {"long_image",
+       [&] {
+         std::vector<Tango::DevLong> v{1, 2, 3};
+         auto d = Tango::DeviceAttribute(name, v, 3, 1);
+         d.dim_y = 2;
+         return d;
+       },
        "internal error", "data extraction failed"},
-      {"string_image", [&] { std::vector<std::string> v{"a", "b", "c"}; auto d = Tango::DeviceAttribute(name, v, 3, 1); d.dim_y = 2; return d; },
+      {"string_image",
+       [&] {
+         std::vector<std::string> v{"a", "b", "c"};
+         auto d = Tango::DeviceAttribute(name, v, 3, 1);
+         d.dim_y = 2;
+         return d;
+       },
        "internal error", "data extraction failed"},
   };
   for (const Case& c : cases) {
@@ -520,7 +768,8 @@ TEST_F(Conversion, AttributeReadFailures) {
     Tango::DeviceAttribute invalid;
     invalid.quality = Tango::ATTR_INVALID;
     value = reinterpret_cast<mxArray*>(1);
-    EXPECT_EQ(adapter()->decode_attr(device_.get(), attr(a), invalid, value), kNoError) << ::testing::PrintToString(stack());
+    EXPECT_EQ(adapter()->decode_attr(device_.get(), attr(a), invalid, value), kNoError)
+        << ::testing::PrintToString(stack());
     EXPECT_EQ(value, nullptr);
   }
   value = nullptr;
@@ -565,18 +814,38 @@ TEST_F(Conversion, ImagesTransposedInPlace) {
 }
 
 TEST_F(Conversion, AttributeWrite) {
-  struct Case { const char* attr; mxArray* value; std::function<void(Tango::DeviceAttribute&)> check; };
+  struct Case {
+    const char* attr;
+    mxArray* value;
+    std::function<void(Tango::DeviceAttribute&)> check;
+  };
   const Case cases[] = {
-      {"long_rw", scalar<int32_t>(42), [](Tango::DeviceAttribute& a) { Tango::DevLong v = 0; a >> v; EXPECT_EQ(v, 42); }},
-      {"short_rw", scalar<int16_t>(-4), [](Tango::DeviceAttribute& a) { short v = 0; a >> v; EXPECT_EQ(v, -4); }},
-      {"double_rw", complex_double(2.5, 1), [](Tango::DeviceAttribute& a) { double v = 0; a >> v; EXPECT_EQ(v, 2.5); }},
+      {"long_rw", scalar<int32_t>(42),
+       [](Tango::DeviceAttribute& a) {
+         Tango::DevLong v = 0;
+         a >> v;
+         EXPECT_EQ(v, 42);
+       }},
+      {"short_rw", scalar<int16_t>(-4),
+       [](Tango::DeviceAttribute& a) {
+         short v = 0;
+         a >> v;
+         EXPECT_EQ(v, -4);
+       }},
+      {"double_rw", complex_double(2.5, 1),
+       [](Tango::DeviceAttribute& a) {
+         double v = 0;
+         a >> v;
+         EXPECT_EQ(v, 2.5);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attr);
     Tango::DeviceAttribute attr_value;
     struct timeval before;
     gettimeofday(&before, nullptr);
-    ASSERT_EQ(adapter()->encode_attr(device_.get(), attr(c.attr), c.value, attr_value), kNoError) << ::testing::PrintToString(stack());
+    ASSERT_EQ(adapter()->encode_attr(device_.get(), attr(c.attr), c.value, attr_value), kNoError)
+        << ::testing::PrintToString(stack());
     EXPECT_EQ(attr_value.name, c.attr);
     EXPECT_EQ(attr_value.quality, Tango::ATTR_VALID);
     EXPECT_EQ(attr_value.dim_x, 1);
@@ -586,13 +855,20 @@ TEST_F(Conversion, AttributeWrite) {
     c.check(attr_value);
   }
 
-  struct Refusal { const char* attr; mxArray* value; const char* reason; std::string desc; };
+  struct Refusal {
+    const char* attr;
+    mxArray* value;
+    const char* reason;
+    std::string desc;
+  };
   const Refusal refusals[] = {
       {"long_rw", mexhost::double_scalar(42), "invalid argin specified", "1-by-1 int32 array expected"},
       {"short_rw", mexhost::numeric_row<int16_t>({1, 2}), "invalid argin specified", "1-by-1 int16 array expected"},
       {"double_rw", mexhost::numeric(mxDOUBLE_CLASS, 0, 0), "invalid argin specified", "1-by-1 double array expected"},
-      {"double_rw", mexhost::sparse(1, 1, {0}), "invalid argin specified", "1-by-1 double array expected (full, not sparse)"},
-      {"long_spectrum_rw", scalar<int32_t>(1), "unexpected TANGO data type", "unsupported TANGO data type for attribute <long_spectrum_rw>"},
+      {"double_rw", mexhost::sparse(1, 1, {0}), "invalid argin specified",
+       "1-by-1 double array expected (full, not sparse)"},
+      {"long_spectrum_rw", scalar<int32_t>(1), "unexpected TANGO data type",
+       "unsupported TANGO data type for attribute <long_spectrum_rw>"},
       {"string_rw", text("x"), "unexpected TANGO data type", "unsupported TANGO data type for scalar attribute"},
       {"float_rw", scalar<float>(1), "unexpected TANGO data type", "unsupported TANGO data type for scalar attribute"},
   };
@@ -610,7 +886,11 @@ TEST_F(Conversion, AttributeWrite) {
 // ---- shape texts ---------------------------------------------------------------------------------
 
 TEST(ShapeTexts, CommandTypesByDirectionAndAttributesByFormat) {
-  struct Case { long code; const char* in; const char* out; };
+  struct Case {
+    long code;
+    const char* in;
+    const char* out;
+  };
   const char* const cell = "1-by-n cell{1-by-n char}";
   const Case cases[] = {
       {0, "-", "-"},
@@ -646,13 +926,28 @@ TEST(ShapeTexts, CommandTypesByDirectionAndAttributesByFormat) {
     EXPECT_STREQ(DataAdapter::result_shape(c.code), c.out);
   }
 
-  struct Attr { int format; long type; const char* shape; };
+  struct Attr {
+    int format;
+    long type;
+    const char* shape;
+  };
   const Attr attrs[] = {
-      {0, 2, "1-by-1 int16"},  {1, 2, "1-by-n int16"},  {2, 2, "m-by-n int16"},
-      {0, 3, "1-by-1 int32"},  {1, 3, "1-by-n int32"},  {2, 3, "m-by-n int32"},
-      {0, 5, "1-by-1 double"}, {1, 5, "1-by-n double"}, {2, 5, "m-by-n double"},
-      {0, 8, "1-by-n char"},   {1, 8, cell},            {2, 8, "m-by-n cell{1-by-n char}"},
-      {0, 4, "not supported"}, {1, 1, "not supported"}, {3, 5, "not supported"}, {-1, 2, "not supported"},
+      {0, 2, "1-by-1 int16"},
+      {1, 2, "1-by-n int16"},
+      {2, 2, "m-by-n int16"},
+      {0, 3, "1-by-1 int32"},
+      {1, 3, "1-by-n int32"},
+      {2, 3, "m-by-n int32"},
+      {0, 5, "1-by-1 double"},
+      {1, 5, "1-by-n double"},
+      {2, 5, "m-by-n double"},
+      {0, 8, "1-by-n char"},
+      {1, 8, cell},
+      {2, 8, "m-by-n cell{1-by-n char}"},
+      {0, 4, "not supported"},
+      {1, 1, "not supported"},
+      {3, 5, "not supported"},
+      {-1, 2, "not supported"},
   };
   for (const Attr& a : attrs) {
     SCOPED_TRACE(std::to_string(a.format) + "/" + std::to_string(a.type));
@@ -663,9 +958,15 @@ TEST(ShapeTexts, CommandTypesByDirectionAndAttributesByFormat) {
 // ---- qualities -----------------------------------------------------------------------------------
 
 TEST(Qualities, EveryTangoQualityHasItsCodeAndName) {
-  struct Case { Tango::AttrQuality q; double code; const char* name; };
-  const Case cases[] = {{Tango::ATTR_VALID, 0, "VALID"},       {Tango::ATTR_INVALID, -1, "INVALID"},
-                        {Tango::ATTR_ALARM, -2, "ALARM"},      {Tango::ATTR_CHANGING, -3, "CHANGING"},
+  struct Case {
+    Tango::AttrQuality q;
+    double code;
+    const char* name;
+  };
+  const Case cases[] = {{Tango::ATTR_VALID, 0, "VALID"},
+                        {Tango::ATTR_INVALID, -1, "INVALID"},
+                        {Tango::ATTR_ALARM, -2, "ALARM"},
+                        {Tango::ATTR_CHANGING, -3, "CHANGING"},
                         {Tango::ATTR_WARNING, -4, "WARNING"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -687,7 +988,10 @@ TEST(Qualities, EveryTangoQualityHasItsCodeAndName) {
 
 TEST_F(Conversion, OutOfMemoryOnEachCreation) {
   std::string name = "a";
-  struct Case { const char* what; std::function<int(mxArray*&)> run; };
+  struct Case {
+    const char* what;
+    std::function<int(mxArray*&)> run;
+  };
   auto argout = [&](int code, std::function<void(Tango::DeviceData&)> fill) {
     return [this, code, fill](mxArray*& value) {
       Tango::DeviceData d;
@@ -705,27 +1009,57 @@ TEST_F(Conversion, OutOfMemoryOnEachCreation) {
       {"DevLong result", argout(3, [](Tango::DeviceData& d) { d << static_cast<Tango::DevLong>(1); })},
       {"DevString result", argout(8, [](Tango::DeviceData& d) { d << "x"; })},
       {"DevState result", argout(19, [](Tango::DeviceData& d) { d << Tango::ON; })},
-      {"DevVarDoubleArray result", argout(13, [](Tango::DeviceData& d) { std::vector<double> v{1, 2}; d << v; })},
-      {"DevVarStringArray result", argout(16, [](Tango::DeviceData& d) { std::vector<std::string> v{"a", "b"}; d << v; })},
-      {"DevVarLongStringArray result", argout(17, [](Tango::DeviceData& d) {
-         auto* v = new Tango::DevVarLongStringArray;
-         v->lvalue.length(1);
-         v->svalue.length(2);
-         v->svalue[0] = CORBA::string_dup("a");
-         v->svalue[1] = CORBA::string_dup("b");
-         d << v;
-       })},
-      {"DevVarDoubleStringArray result", argout(18, [](Tango::DeviceData& d) {
-         auto* v = new Tango::DevVarDoubleStringArray;
-         v->svalue.length(1);
-         v->svalue[0] = CORBA::string_dup("a");
-         d << v;
-       })},
-      {"scalar reading", reading("long_rw", [&] { std::vector<Tango::DevLong> v{1, 2}; return Tango::DeviceAttribute(name, v); })},
-      {"string reading", reading("string_rw", [&] { std::string s = "x"; return Tango::DeviceAttribute(name, s); })},
-      {"image reading", reading("double_image", [&] { std::vector<double> v{1, 2, 3, 4, 5, 6}; return Tango::DeviceAttribute(name, v, 3, 2); })},
-      {"text spectrum reading", reading("string_spectrum", [&] { std::vector<std::string> v{"a", "b"}; return Tango::DeviceAttribute(name, v); })},
-      {"text image reading", reading("string_image", [&] { std::vector<std::string> v{"a", "b", "c", "d"}; return Tango::DeviceAttribute(name, v, 2, 2); })},
+      {"DevVarDoubleArray result", argout(13,
+                                          [](Tango::DeviceData& d) {
+                                            std::vector<double> v{1, 2};
+                                            d << v;
+                                          })},
+      {"DevVarStringArray result", argout(16,
+                                          [](Tango::DeviceData& d) {
+                                            std::vector<std::string> v{"a", "b"};
+                                            d << v;
+                                          })},
+      {"DevVarLongStringArray result", argout(17,
+                                              [](Tango::DeviceData& d) {
+                                                auto* v = new Tango::DevVarLongStringArray;
+                                                v->lvalue.length(1);
+                                                v->svalue.length(2);
+                                                v->svalue[0] = CORBA::string_dup("a");
+                                                v->svalue[1] = CORBA::string_dup("b");
+                                                d << v;
+                                              })},
+      {"DevVarDoubleStringArray result", argout(18,
+                                                [](Tango::DeviceData& d) {
+                                                  auto* v = new Tango::DevVarDoubleStringArray;
+                                                  v->svalue.length(1);
+                                                  v->svalue[0] = CORBA::string_dup("a");
+                                                  d << v;
+                                                })},
+      {"scalar reading", reading("long_rw",
+                                 [&] {
+                                   std::vector<Tango::DevLong> v{1, 2};
+                                   return Tango::DeviceAttribute(name, v);
+                                 })},
+      {"string reading", reading("string_rw",
+                                 [&] {
+                                   std::string s = "x";
+                                   return Tango::DeviceAttribute(name, s);
+                                 })},
+      {"image reading", reading("double_image",
+                                [&] {
+                                  std::vector<double> v{1, 2, 3, 4, 5, 6};
+                                  return Tango::DeviceAttribute(name, v, 3, 2);
+                                })},
+      {"text spectrum reading", reading("string_spectrum",
+                                        [&] {
+                                          std::vector<std::string> v{"a", "b"};
+                                          return Tango::DeviceAttribute(name, v);
+                                        })},
+      {"text image reading", reading("string_image",
+                                     [&] {
+                                       std::vector<std::string> v{"a", "b", "c", "d"};
+                                       return Tango::DeviceAttribute(name, v, 2, 2);
+                                     })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -743,8 +1077,8 @@ TEST_F(Conversion, OutOfMemoryOnEachCreation) {
       EXPECT_EQ(c.run(value), kError);
       ASSERT_EQ(stack().size(), 1u);
       EXPECT_EQ(stack()[0].reason, "out of memory");
-      EXPECT_EQ(mexhost::live_arrays(), live) << "nothing half-built is left behind: "
-                                              << ::testing::PrintToString(mexhost::live_array_descriptions());
+      EXPECT_EQ(mexhost::live_arrays(), live)
+          << "nothing half-built is left behind: " << ::testing::PrintToString(mexhost::live_array_descriptions());
       mexhost::reset_faults();
     }
   }
@@ -807,7 +1141,8 @@ TEST_F(Conversion, EngineRecordsNameTheirFieldsAndLeaveNothingWhenACreationFails
       creations = mexhost::creations_since_reset();
       ASSERT_TRUE(m.array);
       std::vector<std::string> fields;
-      for (int f = 0; f < mxGetNumberOfFields(m.array.get()); ++f) fields.emplace_back(mxGetFieldNameByNumber(m.array.get(), f));
+      for (int f = 0; f < mxGetNumberOfFields(m.array.get()); ++f)
+        fields.emplace_back(mxGetFieldNameByNumber(m.array.get(), f));
       EXPECT_EQ(fields, c.fields);
     }
     ASSERT_GT(creations, 0);

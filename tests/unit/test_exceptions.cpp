@@ -26,7 +26,8 @@ TEST_F(Integration, ForeignExceptionsNeverReachTheHost) {
       {T(27), S(tt_)},
   };
   for (const auto& inputs : calls) {
-    SCOPED_TRACE(mexhost::describe(inputs[0]) + " tag " + std::to_string(*static_cast<const int16_t*>(mxGetData(inputs[0]))));
+    SCOPED_TRACE(mexhost::describe(inputs[0]) + " tag " +
+                 std::to_string(*static_cast<const int16_t*>(mxGetData(inputs[0]))));
     mexhost::count_creations();
     call(1, inputs);
     const int n = mexhost::creations_since_reset();

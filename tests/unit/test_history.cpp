@@ -18,8 +18,12 @@ namespace {
 
 void wait_for_entries() { std::this_thread::sleep_for(std::chrono::milliseconds(1300)); }
 
-bool is_true(const mxArray* a) { return a != nullptr && mxIsLogical(a) && mxGetNumberOfElements(a) == 1 && *mxGetLogicals(a); }
-bool is_false(const mxArray* a) { return a != nullptr && mxIsLogical(a) && mxGetNumberOfElements(a) == 1 && !*mxGetLogicals(a); }
+bool is_true(const mxArray* a) {
+  return a != nullptr && mxIsLogical(a) && mxGetNumberOfElements(a) == 1 && *mxGetLogicals(a);
+}
+bool is_false(const mxArray* a) {
+  return a != nullptr && mxIsLogical(a) && mxGetNumberOfElements(a) == 1 && !*mxGetLogicals(a);
+}
 
 TEST_F(Polling, AttributeHistoryOfAPolledScalar) {
   poll(31, "long_scalar", 100);
@@ -37,7 +41,8 @@ TEST_F(Polling, AttributeHistoryOfAPolledScalar) {
     SCOPED_TRACE(i);
     const mxArray* r = mxGetField(h, i, "value");
     ASSERT_TRUE(r != nullptr && mxIsStruct(r));
-    EXPECT_EQ(field_names(r), (std::vector<std::string>{"name", "quality", "quality_str", "dim_x", "dim_y", "time", "value"}));
+    EXPECT_EQ(field_names(r),
+              (std::vector<std::string>{"name", "quality", "quality_str", "dim_x", "dim_y", "time", "value"}));
     EXPECT_EQ(to_string(mxGetField(r, 0, "name")), "long_scalar");
     EXPECT_EQ(number(r, "quality"), 0);
     EXPECT_EQ(to_string(mxGetField(r, 0, "quality_str")), "VALID");
@@ -190,8 +195,9 @@ TEST_F(Polling, HistoryOfCommandsThatFail) {
   EXPECT_EQ(mxGetNumberOfFields(out()), 4);
   call(1, {T(24), S(fix_db), S("AlwaysFails"), in(mexhost::double_scalar(-1))});
   EXPECT_TRUE(is_default_output(out()));
-  EXPECT_EQ(stack().back(), (Entry{"command_history failed", "failed to execute command_history on device " + std::string(fix_db),
-                                   "Velmora::command_history", Tango::ERR}));
+  EXPECT_EQ(stack().back(),
+            (Entry{"command_history failed", "failed to execute command_history on device " + std::string(fix_db),
+                   "Velmora::command_history", Tango::ERR}));
 
   // The polling status says the same of the last run.
   call(1, {T(27), S(fix_db)});
@@ -201,7 +207,8 @@ TEST_F(Polling, HistoryOfCommandsThatFail) {
     if (to_string(mxGetField(out(), i, "ob")) != "Polled command name = AlwaysFails") continue;
     seen = true;
     EXPECT_THAT(to_string(mxGetField(out(), i, "ex")),
-                ::testing::AllOf(::testing::HasSubstr("Reason = " + always.reason), ::testing::HasSubstr("Desc = " + always.desc),
+                ::testing::AllOf(::testing::HasSubstr("Reason = " + always.reason),
+                                 ::testing::HasSubstr("Desc = " + always.desc),
                                  ::testing::HasSubstr("Origin = " + always.origin)));
   }
   EXPECT_TRUE(seen);
@@ -247,21 +254,74 @@ TEST_F(Polling, HistoryOfCommandsThatFail) {
 TEST_F(Integration, HistoryRefusals) {
   const std::string nowhere = "tango://127.0.0.1:1/nothing/here/1#dbase=no";
   const std::string wrong = "invalid argument specified (wrong type or dims)";
-  struct Case { int tag; std::string device, name; mxArray* depth; std::vector<std::string> reasons; std::string desc; };
+  struct Case {
+    int tag;
+    std::string device, name;
+    mxArray* depth;
+    std::vector<std::string> reasons;
+    std::string desc;
+  };
   const Case cases[] = {
-      {24, nowhere, "DevVoid", mexhost::numeric_row<int32_t>({3}), {"invalid argument specified", "invalid argin specified"}, wrong},
-      {26, nowhere, "long_scalar", mexhost::numeric_row<double>({1, 2}), {"invalid argument specified", "invalid argin specified"}, wrong},
-      {26, nowhere, "long_scalar", mexhost::double_scalar(std::nan("")), {"invalid argin specified"}, "value out of range for a 32-bit integer"},
-      {24, nowhere, "DevVoid", mexhost::double_scalar(3), {"*", "failed to execute command_history on " + nowhere}, "could not obtain a valid device reference"},
-      {26, nowhere, "long_scalar", mexhost::double_scalar(3), {"*", "failed to execute attribute_history on " + nowhere}, "could not obtain a valid device reference"},
-      {24, tt_, "devvoid", mexhost::double_scalar(3), {"command not found"}, "devvoid is not a valid " + tt_ + " command"},
-      {26, tt_, "no_such", mexhost::double_scalar(3), {"API_AttrNotFound"}, "no_such is not a valid " + tt_ + " attribute"},
-      {26, tt_, "short_scalar_w", mexhost::double_scalar(3), {"failed to read attribute write only attribute"},
+      {24,
+       nowhere,
+       "DevVoid",
+       mexhost::numeric_row<int32_t>({3}),
+       {"invalid argument specified", "invalid argin specified"},
+       wrong},
+      {26,
+       nowhere,
+       "long_scalar",
+       mexhost::numeric_row<double>({1, 2}),
+       {"invalid argument specified", "invalid argin specified"},
+       wrong},
+      {26,
+       nowhere,
+       "long_scalar",
+       mexhost::double_scalar(std::nan("")),
+       {"invalid argin specified"},
+       "value out of range for a 32-bit integer"},
+      {24,
+       nowhere,
+       "DevVoid",
+       mexhost::double_scalar(3),
+       {"*", "failed to execute command_history on " + nowhere},
+       "could not obtain a valid device reference"},
+      {26,
+       nowhere,
+       "long_scalar",
+       mexhost::double_scalar(3),
+       {"*", "failed to execute attribute_history on " + nowhere},
+       "could not obtain a valid device reference"},
+      {24,
+       tt_,
+       "devvoid",
+       mexhost::double_scalar(3),
+       {"command not found"},
+       "devvoid is not a valid " + tt_ + " command"},
+      {26,
+       tt_,
+       "no_such",
+       mexhost::double_scalar(3),
+       {"API_AttrNotFound"},
+       "no_such is not a valid " + tt_ + " attribute"},
+      {26,
+       tt_,
+       "short_scalar_w",
+       mexhost::double_scalar(3),
+       {"failed to read attribute write only attribute"},
        "attribute short_scalar_w of " + tt_ + " is not readable"},
       // Not polled: the device refuses.
-      {26, tt_, "double_spectrum_ro", mexhost::double_scalar(3), {"*", "attribute_history failed"},
+      {26,
+       tt_,
+       "double_spectrum_ro",
+       mexhost::double_scalar(3),
+       {"*", "attribute_history failed"},
        "failed to execute attribute_history on device " + tt_},
-      {24, tt_, "DevLong", mexhost::double_scalar(3), {"*", "command_history failed"},
+      {24,
+       tt_,
+       "DevLong",
+       mexhost::double_scalar(3),
+       {"*", "command_history failed"},
        "failed to execute command_history on device " + tt_},
   };
   for (const Case& c : cases) {

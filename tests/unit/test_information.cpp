@@ -90,17 +90,23 @@ TEST_F(Integration, WholeNumbersRefusedBeforeTheDevice) {
   const std::string nowhere = "tango://127.0.0.1:1/nothing/here/1#dbase=no";
   const Entry wrong_type{"invalid argin specified", "invalid argument specified (wrong type or dims)",
                          "Velmora::black_box", Tango::ERR};
-  const Entry out_of_range{"invalid argin specified", "value out of range for a 32-bit integer",
-                           "Velmora::black_box", Tango::ERR};
+  const Entry out_of_range{"invalid argin specified", "value out of range for a 32-bit integer", "Velmora::black_box",
+                           Tango::ERR};
   const double inf = std::numeric_limits<double>::infinity();
-  struct Case { mxArray* n; std::vector<Entry> stack; };
+  struct Case {
+    mxArray* n;
+    std::vector<Entry> stack;
+  };
   const Case cases[] = {
       {mexhost::numeric_row<double>({1, 2}),
-       {{"invalid argument specified", "1-by-1 double array expected", "MexArgs::get_input_array", Tango::ERR}, wrong_type}},
+       {{"invalid argument specified", "1-by-1 double array expected", "MexArgs::get_input_array", Tango::ERR},
+        wrong_type}},
       {mexhost::numeric_row<int32_t>({2}),
-       {{"invalid argument specified", "1-by-1 double array expected", "MexArgs::get_input_array", Tango::ERR}, wrong_type}},
+       {{"invalid argument specified", "1-by-1 double array expected", "MexArgs::get_input_array", Tango::ERR},
+        wrong_type}},
       {mexhost::sparse(1, 1, {2}),
-       {{"invalid argin specified", "1-by-1 double array expected (full, not sparse)", "Velmora::black_box", Tango::ERR}}},
+       {{"invalid argin specified", "1-by-1 double array expected (full, not sparse)", "Velmora::black_box",
+         Tango::ERR}}},
       {mexhost::double_scalar(std::nan("")), {out_of_range}},
       {mexhost::double_scalar(inf), {out_of_range}},
       {mexhost::double_scalar(-inf), {out_of_range}},
@@ -154,7 +160,12 @@ TEST_F(Integration, EachCreationFailingInInformation) {
     EXPECT_TRUE(o != nullptr && mxIsStruct(o));
   };
   const auto every = [](int, int, const mxArray* o) { expect_out_of_memory(o); };
-  struct Case { const char* what; std::vector<const mxArray*> inputs; std::function<void(int, int, const mxArray*)> check; const char* first; };
+  struct Case {
+    const char* what;
+    std::vector<const mxArray*> inputs;
+    std::function<void(int, int, const mxArray*)> check;
+    const char* first;
+  };
   const Case cases[] = {
       {"status", {T(9), S(tt_)}, every, "mxCreateString failed"},
       {"ping", {T(10), S(tt_)}, every, "mxCreateNumericArray failed"},

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "integration.h"
 #include "conversion/ToMatlab.h"
+#include "integration.h"
 
 using namespace unit;
 using mexhost::to_string;
@@ -22,7 +22,10 @@ std::vector<std::string> row_of(const mxArray* s, size_t i) {
 
 TEST_F(HostTest, PollingStatusLines) {
   using Lines = std::vector<std::string>;
-  struct Case { std::string text; Lines fields; };
+  struct Case {
+    std::string text;
+    Lines fields;
+  };
   const char* nd = "no data";
   const Case cases[] = {
       {"a\nb\nc", {"a", "b", "c", nd, nd, nd, "no error"}},
@@ -76,8 +79,8 @@ TEST_F(Polling, StartQueryAndStop) {
   std::vector<std::string> objects;
   for (size_t i = 0; i < mxGetN(out()); ++i) objects.push_back(to_string(mxGetField(out(), i, "ob")));
   // Other tests may poll other objects of the same device meanwhile.
-  EXPECT_THAT(objects, ::testing::IsSupersetOf({"Polled command name = DevVoid",
-                                                  "Polled attribute name = double_scalar"}));
+  EXPECT_THAT(objects,
+              ::testing::IsSupersetOf({"Polled command name = DevVoid", "Polled attribute name = double_scalar"}));
 
   // The library answers for names the device does not have from the polling status: not polled, 0.
   EXPECT_FALSE(flag(29, tt_, "no_such_attribute"));
@@ -112,7 +115,11 @@ TEST_F(Polling, RefusedBeforeTheDevice) {
   const std::string nowhere = "tango://127.0.0.1:1/nothing/here/1#dbase=no";
   const std::string wrong = "invalid argument specified (wrong type or dims)";
   const std::string range = "value out of range for a 32-bit integer";
-  struct Case { int tag; mxArray* period; std::vector<std::string> descs; };
+  struct Case {
+    int tag;
+    mxArray* period;
+    std::vector<std::string> descs;
+  };
   const Case cases[] = {
       {30, mexhost::numeric_row<double>({1, 2}), {"1-by-1 double array expected", wrong}},
       {31, mexhost::numeric_row<int32_t>({100}), {"1-by-1 double array expected", wrong}},
@@ -131,19 +138,19 @@ TEST_F(Polling, RefusedBeforeTheDevice) {
     EXPECT_EQ(descs, c.descs);
   }
   // A device that cannot be opened: the lookup's entry names the operation and the device.
-  const std::pair<int, const char*> words[] = {{28, "is_command_polled"}, {29, "is_attribute_polled"},
-                                              {32, "stop_poll_command"},   {33, "stop_poll_attribute"},
-                                              {34, "get_command_poll_period"}, {35, "get_attribute_poll_period"}};
+  const std::pair<int, const char*> words[] = {{28, "is_command_polled"},       {29, "is_attribute_polled"},
+                                               {32, "stop_poll_command"},       {33, "stop_poll_attribute"},
+                                               {34, "get_command_poll_period"}, {35, "get_attribute_poll_period"}};
   for (const auto& [t, word] : words) {
     SCOPED_TRACE(word);
     call(1, {T(t), S(nowhere), S("x")});
-    EXPECT_EQ(stack().back(), (Entry{std::string("failed to execute ") + word + " on " + nowhere,
-                                     "could not obtain a valid device reference", std::string("Velmora::") + word,
-                                     Tango::ERR}));
+    EXPECT_EQ(stack().back(),
+              (Entry{std::string("failed to execute ") + word + " on " + nowhere,
+                     "could not obtain a valid device reference", std::string("Velmora::") + word, Tango::ERR}));
   }
   call(1, {T(27), S(nowhere)});
-  EXPECT_EQ(stack().back(), (Entry{"com. error", "could not obtain a valid device reference",
-                                   "Velmora::polling_status", Tango::ERR}));
+  EXPECT_EQ(stack().back(),
+            (Entry{"com. error", "could not obtain a valid device reference", "Velmora::polling_status", Tango::ERR}));
   call(1, {T(30), S(tt_), S("DevVoid")});
   EXPECT_EQ(reasons(), (std::vector<std::string>{"internal error", "invalid argin specified"}));
   // With no output asked for, the queries give their result as ans.

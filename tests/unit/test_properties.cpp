@@ -52,8 +52,8 @@ TEST_F(Properties, WrittenReadAndDeleted) {
   ASSERT_TRUE(stack().empty()) << ::testing::PrintToString(stack());
   EXPECT_EQ(out(), nullptr);
 
-  mxArray* list = in(mexhost::struct_1x1({{"value", mexhost::cell_row({text("x")})}, {"name", text(b)},
-                                           {"other", mexhost::double_scalar(1)}}));
+  mxArray* list = in(mexhost::struct_1x1(
+      {{"value", mexhost::cell_row({text("x")})}, {"name", text(b)}, {"other", mexhost::double_scalar(1)}}));
   call(0, {T(38), S(db_), list});
   ASSERT_TRUE(stack().empty()) << ::testing::PrintToString(stack());
   call(0, {T(41), S(db_), S(c), texts({})});
@@ -93,38 +93,56 @@ TEST_F(Properties, RefusedBeforeAnythingIsWritten) {
   const std::string bad = "invalid argin specified";
   const std::string list = "invalid property list specified (wrong type or dims)";
   const std::string cell_content = "unexpected cell content (1-by-n char array expected)";
-  struct Case { std::vector<const mxArray*> inputs; std::vector<Entry> stack; const char* origin; };
+  struct Case {
+    std::vector<const mxArray*> inputs;
+    std::vector<Entry> stack;
+    const char* origin;
+  };
   const Case cases[] = {
       {{T(40), S(db_), in(mexhost::char_array(2, 1, "ab"))},
        {{"invalid argument specified", "1-by-n char array expected", "MexArgs::get_input_array", Tango::ERR},
-        {bad, "invalid property name specified (wrong type or dims)", "", Tango::ERR}}, "Velmora::get_property"},
+        {bad, "invalid property name specified (wrong type or dims)", "", Tango::ERR}},
+       "Velmora::get_property"},
       {{T(37), S(db_), S("a")},
        {{"invalid argument specified", "1-by-n cell array expected", "MexArgs::get_input_array", Tango::ERR},
-        {bad, list, "", Tango::ERR}}, "Velmora::get_properties"},
+        {bad, list, "", Tango::ERR}},
+       "Velmora::get_properties"},
       {{T(37), S(db_), in(mexhost::cell_row({text("a"), mexhost::double_scalar(5)}))},
-       {{bad, cell_content, "", Tango::ERR}}, "Velmora::get_properties"},
+       {{bad, cell_content, "", Tango::ERR}},
+       "Velmora::get_properties"},
       {{T(39), S(db_), in(mexhost::cell_row({text(kept), mexhost::char_array(2, 1, "ab")}))},
-       {{bad, cell_content, "", Tango::ERR}}, "Velmora::del_properties"},
+       {{bad, cell_content, "", Tango::ERR}},
+       "Velmora::del_properties"},
       {{T(39), S(db_), in(mxCreateCellMatrix(1, 2))},
-       {{"internal error", "mxGetCell failed", "", Tango::ERR}}, "Velmora::del_properties"},
+       {{"internal error", "mxGetCell failed", "", Tango::ERR}},
+       "Velmora::del_properties"},
       {{T(41), S(db_), in(mexhost::double_scalar(1)), texts({"v"})},
        {{"invalid argument specified", "input argument #2 must be a string", "MexArgs::is_string", Tango::ERR},
-        {bad, "invalid property name specified (wrong type or dims)", "", Tango::ERR}}, "Velmora::put_property"},
+        {bad, "invalid property name specified (wrong type or dims)", "", Tango::ERR}},
+       "Velmora::put_property"},
       {{T(41), S(db_), S(kept), S("v")},
        {{"invalid argument specified", "1-by-n cell array expected", "MexArgs::get_input_array", Tango::ERR},
-        {bad, "invalid property value(s) specified (wrong type or dims)", "", Tango::ERR}}, "Velmora::put_property"},
+        {bad, "invalid property value(s) specified (wrong type or dims)", "", Tango::ERR}},
+       "Velmora::put_property"},
       {{T(41), S(db_), S(kept), in(mexhost::cell_row({text("v"), mexhost::double_scalar(5)}))},
-       {{"internal error", "could not extract string from cell", "", Tango::ERR}}, "Velmora::put_property"},
+       {{"internal error", "could not extract string from cell", "", Tango::ERR}},
+       "Velmora::put_property"},
       {{T(38), S(db_), in(mexhost::struct_1x1({{"name", text(kept)}}))},
-       {{bad, "struct should contain a field named 'value'", "", Tango::ERR}}, "Velmora::put_properties"},
+       {{bad, "struct should contain a field named 'value'", "", Tango::ERR}},
+       "Velmora::put_properties"},
       {{T(38), S(db_), in(mexhost::struct_1x1({{"value", cells({"v"})}}))},
-       {{bad, "struct should contain a field named 'name'", "", Tango::ERR}}, "Velmora::put_properties"},
+       {{bad, "struct should contain a field named 'name'", "", Tango::ERR}},
+       "Velmora::put_properties"},
       {{T(38), S(db_), in(mexhost::struct_1x1({{"name", text(kept)}, {"value", cells({})}}))},
-       {{bad, "1-by-n cell array expected for field 'value'", "", Tango::ERR}}, "Velmora::put_properties"},
+       {{bad, "1-by-n cell array expected for field 'value'", "", Tango::ERR}},
+       "Velmora::put_properties"},
       {{T(38), S(db_), in(mexhost::struct_1x1({{"name", mexhost::char_array(2, 1, "ab")}, {"value", cells({"v"})}}))},
-       {{bad, "1-by-n char array expected for field 'name'", "", Tango::ERR}}, "Velmora::put_properties"},
-      {{T(38), S(db_), in(mexhost::struct_1x1({{"name", text(kept)}, {"value", mexhost::cell_row({mexhost::double_scalar(1)})}}))},
-       {{"internal error", "could not extract string from cell", "", Tango::ERR}}, "Velmora::put_properties"},
+       {{bad, "1-by-n char array expected for field 'name'", "", Tango::ERR}},
+       "Velmora::put_properties"},
+      {{T(38), S(db_),
+        in(mexhost::struct_1x1({{"name", text(kept)}, {"value", mexhost::cell_row({mexhost::double_scalar(1)})}}))},
+       {{"internal error", "could not extract string from cell", "", Tango::ERR}},
+       "Velmora::put_properties"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stack.back().desc);
@@ -142,8 +160,8 @@ TEST_F(Properties, RefusedBeforeAnythingIsWritten) {
   // The device is looked up before the cells are examined: a device that cannot be opened says so.
   const std::string nowhere = "tango://127.0.0.1:1/nothing/here/1#dbase=no";
   call(1, {T(37), S(nowhere), in(mexhost::cell_row({mexhost::double_scalar(5)}))});
-  EXPECT_EQ(stack().back(), (Entry{"com. error", "could not obtain a valid device reference",
-                                   "Velmora::get_properties", Tango::ERR}));
+  EXPECT_EQ(stack().back(),
+            (Entry{"com. error", "could not obtain a valid device reference", "Velmora::get_properties", Tango::ERR}));
 }
 
 TEST_F(Properties, FailuresOfTheLibraryAndTheDatabase) {
@@ -160,8 +178,9 @@ TEST_F(Properties, FailuresOfTheLibraryAndTheDatabase) {
     EXPECT_TRUE(is_default_output(out()));
     ASSERT_GE(stack().size(), 2u);
     const std::string device = to_string(inputs[1]);
-    EXPECT_EQ(stack().back(), (Entry{std::string(word) + " failed", std::string("failed to execute ") + word + " on device " + device,
-                                     std::string("Velmora::") + word, Tango::ERR}));
+    EXPECT_EQ(stack().back(),
+              (Entry{std::string(word) + " failed", std::string("failed to execute ") + word + " on device " + device,
+                     std::string("Velmora::") + word, Tango::ERR}));
   }
   EXPECT_EQ(stack().front().reason, "DB_IncorrectArguments");
   call(1, {T(40), S(tt_), S("x")});

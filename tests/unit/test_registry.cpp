@@ -4,7 +4,6 @@
 // is asked (the database server lives on), the lists cached at opening.
 #include <gmock/gmock.h>
 
-
 #include "integration.h"
 #include "registry/DevRepository.h"
 #include "registry/TangoName.h"
@@ -56,10 +55,9 @@ TEST_F(Integration, OpeningFailuresLeaveTheFullStackAndNothingInTheMap) {
   EXPECT_TRUE(is_default_output(out()));
   std::vector<Entry> s = stack();
   ASSERT_GE(s.size(), 3u) << ::testing::PrintToString(s);
-  EXPECT_EQ(s[s.size() - 2],
-            (Entry{"command_list_query failed",
-                   "failed to get device commands list (Tango::DevFailed exception caught)",
-                   "DevRepository::device_desc", Tango::ERR}));
+  EXPECT_EQ(s[s.size() - 2], (Entry{"command_list_query failed",
+                                    "failed to get device commands list (Tango::DevFailed exception caught)",
+                                    "DevRepository::device_desc", Tango::ERR}));
   EXPECT_EQ(s.back(), (Entry{"failed to open device " + nothing, "could not obtain a valid device reference",
                              "Velmora::open_device", Tango::ERR}));
   EXPECT_EQ(code(), -1);
@@ -70,10 +68,9 @@ TEST_F(Integration, OpeningFailuresLeaveTheFullStackAndNothingInTheMap) {
   s = stack();
   ASSERT_GE(s.size(), 3u) << ::testing::PrintToString(s);
   EXPECT_EQ(s.front().reason, "VELMORA_Broken");
-  EXPECT_EQ(s[s.size() - 2],
-            (Entry{"attribute_list_query failed",
-                   "failed to get device attributes list (Tango::DevFailed exception caught)",
-                   "DevRepository::device_desc", Tango::ERR}));
+  EXPECT_EQ(s[s.size() - 2], (Entry{"attribute_list_query failed",
+                                    "failed to get device attributes list (Tango::DevFailed exception caught)",
+                                    "DevRepository::device_desc", Tango::ERR}));
   EXPECT_EQ(s.back(), (Entry{"failed to open device " + broken_, "could not obtain a valid device reference",
                              "Velmora::open_device", Tango::ERR}));
   // Not kept: the next lookup asks the device again and is refused again.
@@ -84,9 +81,9 @@ TEST_F(Integration, OpeningFailuresLeaveTheFullStackAndNothingInTheMap) {
 
   call(1, {T(25), S(broken_)});
   EXPECT_TRUE(is_default_output(out()));
-  EXPECT_EQ(stack().back(), (Entry{"failed to get attribute list on " + broken_,
-                                   "could not obtain a valid device reference",
-                                   "Velmora::get_attribute_list", Tango::ERR}));
+  EXPECT_EQ(stack().back(),
+            (Entry{"failed to get attribute list on " + broken_, "could not obtain a valid device reference",
+                   "Velmora::get_attribute_list", Tango::ERR}));
 }
 
 TEST(TangoName, NamesHoldingWhatNoTangoNameHoldsAreRefusedByCharacterAndPlace) {
@@ -125,23 +122,27 @@ TEST(TangoName, NamesHoldingWhatNoTangoNameHoldsAreRefusedByCharacterAndPlace) {
       {"\xE2\x98\x83\x22", "a double quote (character 2)"},
   };
   for (const Case& c : cases) {
-    const std::string want = c.holds.empty() ? "" : "the device name " + c.name + " holds " + c.holds + ", which a Tango name cannot hold";
+    const std::string want =
+        c.holds.empty() ? "" : "the device name " + c.name + " holds " + c.holds + ", which a Tango name cannot hold";
     EXPECT_EQ(TangoName::refusal(c.name, "device name"), want) << c.name;
     const Refusal why = TangoName::check(c.name, "device name", "here");
     EXPECT_EQ(why.empty(), c.holds.empty()) << c.name;
     if (why) {
-      EXPECT_EQ(why.entries()[0].reason, "invalid argument specified") << "the tag protocol's reason for an argument it refuses";
+      EXPECT_EQ(why.entries()[0].reason, "invalid argument specified")
+          << "the tag protocol's reason for an argument it refuses";
       EXPECT_EQ(why.entries()[0].origin, "here");
     }
   }
-  EXPECT_EQ(TangoName::refusal("a'", "pattern"), "the pattern a' holds a quote (character 2), which a Tango name cannot hold");
+  EXPECT_EQ(TangoName::refusal("a'", "pattern"),
+            "the pattern a' holds a quote (character 2), which a Tango name cannot hold");
   EXPECT_NO_THROW(TangoName::require("sys/*", "pattern", "here"));
   try {
     TangoName::require("sys/*';", "pattern", "here");
     ADD_FAILURE() << "not thrown";
   } catch (const Tango::DevFailed& e) {
     EXPECT_STREQ(e.errors[0].reason.in(), "invalid argument specified");
-    EXPECT_STREQ(e.errors[0].desc.in(), "the pattern sys/*'; holds a quote (character 6), which a Tango name cannot hold");
+    EXPECT_STREQ(e.errors[0].desc.in(),
+                 "the pattern sys/*'; holds a quote (character 6), which a Tango name cannot hold");
   }
 }
 
@@ -160,9 +161,11 @@ TEST_F(Integration, NamesNoTangoNameHoldsAreRefusedBeforeTheLibraryIsAsked) {
     for (const std::string& name : {n, "tango://127.0.0.1:1/" + n + "#dbase=no"}) {
       call(1, {T(2), S(name)});
       EXPECT_TRUE(is_default_output(out()));
-      EXPECT_EQ(stack(), (std::vector<Entry>{
-                             {"invalid argument specified", TangoName::refusal(name, "device name"), "DevRepository::device_desc", Tango::ERR},
-                             {"failed to open device " + name, "could not obtain a valid device reference", "Velmora::open_device", Tango::ERR}}));
+      EXPECT_EQ(stack(),
+                (std::vector<Entry>{{"invalid argument specified", TangoName::refusal(name, "device name"),
+                                     "DevRepository::device_desc", Tango::ERR},
+                                    {"failed to open device " + name, "could not obtain a valid device reference",
+                                     "Velmora::open_device", Tango::ERR}}));
     }
     call(1, {T(5), S(n), S("double_scalar")});
     EXPECT_EQ(stack().front().desc, refused);
@@ -199,12 +202,16 @@ TEST_F(Integration, CachedListsOfTangoTest) {
   ASSERT_NE(d, nullptr);
   // Write types as TangoTest declares them (checked with PyTango): *_ro READ, *_rww READ_WITH_WRITE,
   // *_w and ampli WRITE, the plain ones READ_WRITE.
-  struct Case { const char* name; bool readable, writable; };
+  struct Case {
+    const char* name;
+    bool readable, writable;
+  };
   const Case cases[] = {
-      {"short_scalar", true, true},      {"short_scalar_ro", true, false}, {"short_scalar_rww", true, false},
-      {"short_scalar_w", false, true},   {"double_scalar_w", false, true}, {"ampli", false, true},
-      {"long_image_ro", true, false},    {"double_spectrum", true, true},  {"Short_scalar", false, false},
-      {"", false, false},
+      {"short_scalar", true, true},      {"short_scalar_ro", true, false},
+      {"short_scalar_rww", true, false}, {"short_scalar_w", false, true},
+      {"double_scalar_w", false, true},  {"ampli", false, true},
+      {"long_image_ro", true, false},    {"double_spectrum", true, true},
+      {"Short_scalar", false, false},    {"", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,9 +231,15 @@ TEST_F(Integration, CachedListsOfTangoTest) {
   EXPECT_EQ(d->attr_list()[image].data_format, Tango::IMAGE);
   EXPECT_EQ(d->attr_list()[image].data_type, Tango::DEV_LONG);
 
-  struct Cmd { const char* name; int in, out; };
-  const Cmd cmds[] = {{"DevVoid", 0, 0}, {"DevVarLongArray", 11, 11}, {"DevVarLongStringArray", 17, 17},
-                      {"State", 0, 19}, {"DevLong64", 23, 23}};
+  struct Cmd {
+    const char* name;
+    int in, out;
+  };
+  const Cmd cmds[] = {{"DevVoid", 0, 0},
+                      {"DevVarLongArray", 11, 11},
+                      {"DevVarLongStringArray", 17, 17},
+                      {"State", 0, 19},
+                      {"DevLong64", 23, 23}};
   for (const Cmd& c : cmds) {
     SCOPED_TRACE(c.name);
     const int i = d->cmd_exists(c.name);

@@ -48,11 +48,18 @@ TEST_F(Integration, TimeoutAppliesUntilTheDeviceIsClosed) {
 }
 
 TEST_F(Integration, SourceWordsAndNumbers) {
-  struct Case { mxArray* given; double value; const char* name; };
+  struct Case {
+    mxArray* given;
+    double value;
+    const char* name;
+  };
   const Case cases[] = {
-      {text("cache"), 1, "Cache"},          {text("CACHE-device"), 2, "Cache-Device"},
-      {text("Device"), 0, "Device"},        {mexhost::double_scalar(2.9), 2, "Cache-Device"},
-      {mexhost::double_scalar(-0.5), 0, "Device"}, {mexhost::double_scalar(1), 1, "Cache"},
+      {text("cache"), 1, "Cache"},
+      {text("CACHE-device"), 2, "Cache-Device"},
+      {text("Device"), 0, "Device"},
+      {mexhost::double_scalar(2.9), 2, "Cache-Device"},
+      {mexhost::double_scalar(-0.5), 0, "Device"},
+      {mexhost::double_scalar(1), 1, "Cache"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,9 +79,14 @@ TEST_F(Integration, SettingsRefusedBeforeTheDevice) {
   const std::string nowhere = "tango://127.0.0.1:1/nothing/here/1#dbase=no";
   const std::string listed = "invalid source specified ('Device', 'Cache' or 'Cache-Device' allowed)";
   const double inf = std::numeric_limits<double>::infinity();
-  struct Case { int tag; mxArray* given; std::vector<std::string> descs; };
+  struct Case {
+    int tag;
+    mxArray* given;
+    std::vector<std::string> descs;
+  };
   const Case cases[] = {
-      {20, mexhost::numeric_row<int32_t>({100}),
+      {20,
+       mexhost::numeric_row<int32_t>({100}),
        {"1-by-1 double array expected", "invalid argument specified (wrong type or dims)"}},
       {20, mexhost::double_scalar(std::nan("")), {"value out of range for a 32-bit integer"}},
       {20, mexhost::double_scalar(3e9), {"value out of range for a 32-bit integer"}},
@@ -106,7 +118,8 @@ TEST_F(Integration, SettingsRefusedBeforeTheDevice) {
                                           "MexArgs::get_input_array", Tango::ERR}}));
   // A good setting for a device that cannot be opened: the lookup's entry.
   call(1, {T(22), S(nowhere), S("cache")});
-  EXPECT_EQ(stack().back(), (Entry{"com. error", "could not obtain a valid device reference", "Velmora::set_source", Tango::ERR}));
+  EXPECT_EQ(stack().back(),
+            (Entry{"com. error", "could not obtain a valid device reference", "Velmora::set_source", Tango::ERR}));
 
   // With no output asked for, the getters give their result as ans.
   for (int t : {21, 23}) {

@@ -14,10 +14,13 @@ namespace {
 class Spine : public HostTest {};
 
 TEST_F(Spine, VersionsAndUnknownTags) {
-  struct Case { std::vector<int16_t> tag; const char* version; };
+  struct Case {
+    std::vector<int16_t> tag;
+    const char* version;
+  };
   const Case cases[] = {
-      {{-2}, "1.1.0"}, {{-1}, "2.1.1"}, {{-2, 5}, "1.1.0"}, {{-1, 43}, "2.1.1"},
-      {{-3}, nullptr}, {{43}, nullptr}, {{43, -2}, nullptr}, {{32767}, nullptr}, {{-32768}, nullptr},
+      {{-2}, "1.1.0"}, {{-1}, "2.1.1"},     {{-2, 5}, "1.1.0"}, {{-1, 43}, "2.1.1"}, {{-3}, nullptr},
+      {{43}, nullptr}, {{43, -2}, nullptr}, {{32767}, nullptr}, {{-32768}, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag[0]);
@@ -30,8 +33,9 @@ TEST_F(Spine, VersionsAndUnknownTags) {
       EXPECT_TRUE(stack().empty());
     } else {
       EXPECT_TRUE(is_default_output(out()));
-      EXPECT_EQ(stack(), (std::vector<Entry>{{"invalid command tag specified", "unknown command tag",
-                                              "mexFunction", Tango::ERR}}));
+      EXPECT_EQ(
+          stack(),
+          (std::vector<Entry>{{"invalid command tag specified", "unknown command tag", "mexFunction", Tango::ERR}}));
       EXPECT_EQ(last_code(), -1);
     }
   }
@@ -62,7 +66,10 @@ TEST_F(Spine, UnknownTagWithoutOutputGivesTheDefaultAsAns) {
 }
 
 TEST_F(Spine, MatlabErrorsLeaveThePreviousState) {
-  struct Case { std::vector<const mxArray*> inputs; const char* message; };
+  struct Case {
+    std::vector<const mxArray*> inputs;
+    const char* message;
+  };
   const Case cases[] = {
       {{}, "no input argument specified"},
       {{mexhost::double_scalar(9)}, "first mex function argument must be a 16 bits integer"},
@@ -190,7 +197,10 @@ TEST_F(Spine, NoArrayOutlivesACallButThePersistentOnes) {
 
 // Every creation the spine makes, made to fail in turn: no crash, no leak, a sound error state.
 TEST_F(Spine, OutOfMemoryOnEachCreation) {
-  struct Case { int tag; int entries; };
+  struct Case {
+    int tag;
+    int entries;
+  };
   for (const Case& c : {Case{-2, 0}, Case{-1, 0}, Case{0, 1}, Case{1, 2}, Case{43, 0}}) {
     SCOPED_TRACE(c.tag);
     auto prepare = [&] {
@@ -270,13 +280,19 @@ TEST_F(Args, Strings) {
   EXPECT_EQ(s, "sys/tg_test/1");
   EXPECT_EQ(mexhost::char_array(2, 3, "adbecf") != nullptr, true);
 
-  struct Case { std::vector<const mxArray*> inputs; int pos; Entry entry; };
+  struct Case {
+    std::vector<const mxArray*> inputs;
+    int pos;
+    Entry entry;
+  };
   const Case cases[] = {
       {{tag(2)}, 1, {"internal error", "invalid argument position specified", "MexArgs::is_string", Tango::ERR}},
       {{tag(2)}, -1, {"internal error", "invalid argument position specified", "MexArgs::is_string", Tango::ERR}},
-      {{tag(2), mexhost::double_scalar(1)}, 1,
+      {{tag(2), mexhost::double_scalar(1)},
+       1,
        {"invalid argument specified", "input argument #1 must be a string", "MexArgs::is_string", Tango::ERR}},
-      {{tag(2), text("a"), mexhost::cell_row({})}, 2,
+      {{tag(2), text("a"), mexhost::cell_row({})},
+       2,
        {"invalid argument specified", "input argument #2 must be a string", "MexArgs::is_string", Tango::ERR}},
   };
   for (const Case& c : cases) {
@@ -317,7 +333,11 @@ TEST_F(Args, ArraysByClassAndShape) {
   mxArray* i32 = mexhost::numeric(mxINT32_CLASS, 1, 1);
   mxArray* cell21 = mexhost::cell_row({});
   mxArray* cell_col = mexhost::numeric(mxDOUBLE_CLASS, 2, 1);
-  struct Case { const mxArray* a; int cls, m, n; const char* desc; };
+  struct Case {
+    const mxArray* a;
+    int cls, m, n;
+    const char* desc;
+  };
   const Case cases[] = {
       {row2, mxDOUBLE_CLASS, 1, 1, "1-by-1 double array expected"},
       {i32, mxDOUBLE_CLASS, 1, 1, "1-by-1 double array expected"},
@@ -343,8 +363,8 @@ TEST_F(Args, ArraysByClassAndShape) {
   }
   with({tag(4)});
   EXPECT_EQ(args_.get_input_array(3, -1, -1, -1, 1), nullptr);
-  EXPECT_EQ(only_entry(), (Entry{"internal error", "invalid argument position specified",
-                                 "MexArgs::get_input_array", Tango::ERR}));
+  EXPECT_EQ(only_entry(),
+            (Entry{"internal error", "invalid argument position specified", "MexArgs::get_input_array", Tango::ERR}));
 }
 
 TEST_F(Args, OutputsAndDefaultValue) {
@@ -352,8 +372,8 @@ TEST_F(Args, OutputsAndDefaultValue) {
   mxArray* a = mexhost::double_scalar(1);
   with({tag(2)}, 0);
   EXPECT_EQ(args_.set_output_array(1, a, 1), kError);
-  EXPECT_EQ(only_entry(), (Entry{"internal error", "invalid argument position specified",
-                                 "MexArgs::set_output_array", Tango::ERR}));
+  EXPECT_EQ(only_entry(),
+            (Entry{"internal error", "invalid argument position specified", "MexArgs::set_output_array", Tango::ERR}));
   EXPECT_EQ(args_.set_output_array(0, a, 1), kNoError);
   EXPECT_EQ(plhs_[0], a);
   with({tag(2)}, 2);

@@ -1,10 +1,10 @@
 // The MEX host's own checks, through a small MEX file whose first input names what it does.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "mexhost.h"
 
@@ -341,9 +341,9 @@ TEST(MexHostClasses, EveryNumericClassHasItsSizeAndName) {
     size_t size;
     const char* name;
   } cases[] = {
-      {mxDOUBLE_CLASS, 8, "double"}, {mxSINGLE_CLASS, 4, "single"}, {mxINT8_CLASS, 1, "int8"},
-      {mxUINT8_CLASS, 1, "uint8"},   {mxINT16_CLASS, 2, "int16"},   {mxUINT16_CLASS, 2, "uint16"},
-      {mxINT32_CLASS, 4, "int32"},   {mxUINT32_CLASS, 4, "uint32"}, {mxINT64_CLASS, 8, "int64"},
+      {mxDOUBLE_CLASS, 8, "double"}, {mxSINGLE_CLASS, 4, "single"},   {mxINT8_CLASS, 1, "int8"},
+      {mxUINT8_CLASS, 1, "uint8"},   {mxINT16_CLASS, 2, "int16"},     {mxUINT16_CLASS, 2, "uint16"},
+      {mxINT32_CLASS, 4, "int32"},   {mxUINT32_CLASS, 4, "uint32"},   {mxINT64_CLASS, 8, "int64"},
       {mxUINT64_CLASS, 8, "uint64"}, {mxLOGICAL_CLASS, 1, "logical"},
   };
   for (const auto& c : cases) {
