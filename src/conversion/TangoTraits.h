@@ -400,11 +400,12 @@ struct NoPipeTrait {
 
 // Calls f(PipeTrait<one's code>{}, one) for an element's type code (one: true for the one's code,
 // false for a row's), f(NoPipeTrait{}, true) for a code without a row.
-#define VELMORA_READ_Numbers(ONE, ROW_CODE, ...) \
-  case ONE: return f(PipeTrait<ONE>{}, true);     \
+#define VELMORA_READ_ONE_OR_ROW(ONE, ROW_CODE) \
+  case ONE: return f(PipeTrait<ONE>{}, true);   \
   case ROW_CODE: return f(PipeTrait<ONE>{}, false);
-#define VELMORA_READ_Texts(ONE, ROW_CODE) VELMORA_READ_Numbers(ONE, ROW_CODE)
-#define VELMORA_READ_States(ONE, ROW_CODE) VELMORA_READ_Numbers(ONE, ROW_CODE)
+#define VELMORA_READ_Numbers(ONE, ROW_CODE, ...) VELMORA_READ_ONE_OR_ROW(ONE, ROW_CODE)
+#define VELMORA_READ_Texts(ONE, ROW_CODE) VELMORA_READ_ONE_OR_ROW(ONE, ROW_CODE)
+#define VELMORA_READ_States(ONE, ROW_CODE) VELMORA_READ_ONE_OR_ROW(ONE, ROW_CODE)
 #define VELMORA_READ_Blob(ONE) \
   case ONE: return f(PipeTrait<ONE>{}, true);
 #define VELMORA_VISIT_PIPE(KIND, ...) VELMORA_READ_##KIND(__VA_ARGS__)

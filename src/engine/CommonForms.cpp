@@ -84,7 +84,7 @@ bool as_row(int pos, CommonForms::Call& call) {
   const bool cell = mxIsCell(given);
   if (cell && mxGetM(given) == 1) return true;
   const size_t n = cell ? mxGetNumberOfElements(given) : 1;
-  ArrayPtr row(mxCreateCellMatrix(1, n));
+  ArrayPtr row(mxCreateCellMatrix(1, static_cast<mwSize>(n)));
   if (!row) return false;
   for (size_t i = 0; i < n; ++i) {
     const mxArray* e = cell ? mxGetCell(given, static_cast<mwIndex>(i)) : given;

@@ -115,21 +115,21 @@ int tag_of_call(int nrhs, const mxArray** prhs) {
 
 constexpr const char* kOtherForm = "velmora:other_form";
 
-enum class Outcome { kDone, kOtherForm, kRaised };
+enum class Outcome { kDone, kAnotherForm, kFailed };
 
 // Runs the call of `tag` in the form its inputs take; a failure to raise is left in lk_identifier and
 // lk_message, and every array the form made is gone before the host is told.
 Outcome run_call(int tag, int nlhs, mxArray** plhs, int nrhs, const mxArray** prhs) {
   CommonForms::Call form;
   CommonForms::decide(tag, nlhs, nrhs, prhs, form);
-  if (!form.taken) return Outcome::kOtherForm;
+  if (!form.taken) return Outcome::kAnotherForm;
   const Call call = call_of(form.tag);
   std::optional<DatabaseClient::DeviceDatabases> databases;
   if (waits_for_client(call)) databases.emplace();
   const int status = MexFile::run(call.tag, call.raises, nlhs, plhs, nrhs, form.inputs);
   if (status != kError || !call.raises) return Outcome::kDone;
   make_failure(call);
-  return Outcome::kRaised;
+  return Outcome::kFailed;
 }
 
 const MexFile::Entry kEngine{lk_tags, Texts::Rule::kCharacters, conversion::Rules::Set::kEngine,
@@ -143,9 +143,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // Outside every try block, with nothing of the call's left to destroy: the host unwinds from here.
   switch (run_call(tag_of_call(nrhs, prhs), nlhs, plhs, nrhs, prhs)) {
     case Outcome::kDone: return;
-    case Outcome::kOtherForm:
+    case Outcome::kAnotherForm:
       platform::raise(kOtherForm, "arguments of another form: the general path takes them");
       return;
-    case Outcome::kRaised: platform::raise(lk_identifier.c_str(), lk_message.c_str()); return;
+    case Outcome::kFailed: platform::raise(lk_identifier.c_str(), lk_message.c_str()); return;
   }
 }
