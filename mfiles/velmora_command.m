@@ -47,6 +47,8 @@ function [out, varargout] = velmora_command(device, command, varargin)
     % The common forms in one engine call, which takes them or says the arguments are of another form.
     try
       out = velmora_engine('command', device, command, varargin{:});
+      % Several devices give their entries, and without an output raise the first failure.
+      if nargout == 0 && several(device), raise_first(out); end
       return;
     catch err
       if ~strcmp(err.identifier, 'velmora:other_form'), raise(err); end
@@ -58,22 +60,26 @@ function [out, varargout] = velmora_command(device, command, varargin)
   % A name with '*' is a pattern: the devices exported now that match it.
   if ischar(device) && any(device(:) == '*'), device = {device}; end
   if iscell(device)
-    % Every device at once: one entry per device, with its result or its error.
-    args = {'command_devices', text_list(device, 'the device names')};
+    args = {text_list(device, 'the device names')};
   else
-    args = {'run_command', name_arg(device, 'the device name')};
+    args = {name_arg(device, 'the device name')};
   end
-  args{3} = name_arg(command, 'the command name');
-  if nargin == 3, args{4} = plain(varargin{1}); end
+  args{2} = name_arg(command, 'the command name');
+  if nargin == 3, args{3} = plain(varargin{1}); end
   if nargin == 4
     % One argument per device: 'each', then a cell of them; one device takes its own as it is.
     each = each_values(varargin{1}, varargin{2}, device);
-    if iscell(device), args(4:5) = {'each', each}; else, args{4} = each{1}; end
+    if iscell(device), args(3:4) = {'each', each}; else, args{3} = each{1}; end
   end
   try
-    out = velmora_engine(args{:});
+    out = velmora_engine('command', args{:});
   catch err
     raise(err);
   end
-  if iscell(device) && nargout == 0, raise_first(out); end
+  if nargout == 0 && iscell(device), raise_first(out); end
+end
+
+function yes = several(device)
+  % Whether the call is on several devices (the engine decides its form): a list, or a pattern.
+  yes = iscell(device) || (ischar(device) && any(device(:) == '*'));
 end

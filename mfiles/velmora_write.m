@@ -46,10 +46,17 @@ function varargout = velmora_write(device, attributes, values, varargin)
   %
   %
   %   See also VELMORA_READ, VELMORA_ATTRIBUTE_CONFIG, VELMORA_LAST_ERROR.
-  if nargin == 3 && nargout == 0
-    % The common form in one engine call, which takes it or says the arguments are of another form.
+  if nargin >= 3 && nargout < 2
+    % The common forms in one engine call, which takes them or says the arguments are of another form.
+    % One device gives nothing; several (a list, or a pattern) give their entries, and without an
+    % output raise the first failure.
     try
-      velmora_engine('write', device, attributes, values);
+      if nargin == 3 && nargout == 0 && ischar(device) && ~any(device == '*')
+        velmora_engine('write', device, attributes, values);
+        return;
+      end
+      varargout{1} = velmora_engine('write', device, attributes, values, varargin{:});
+      if nargout == 0, raise_first(varargout{1}); end
       return;
     catch err
       if ~strcmp(err.identifier, 'velmora:other_form'), raise(err); end
@@ -69,25 +76,24 @@ function varargout = velmora_write(device, attributes, values, varargin)
   end
   if iscell(device)
     check_outputs(nargout, 1, ' for several devices');
-    args = {'write_devices', text_list(device, 'the device names'), name_arg(attributes, 'the attribute name'), values};
-    if nargin == 4, args = [args(1:3), {'each'}, args(4)]; end
+    args = {text_list(device, 'the device names'), name_arg(attributes, 'the attribute name'), values};
+    if nargin == 4, args = [args(1:2), {'each'}, args(3)]; end
   else
     check_outputs(nargout, 0, ' for one device');
     if iscell(attributes)
       if ~iscell(values)
         refuse('invalid_argument', 'with a cell of attribute names the values are a cell, one per attribute, not %s', what_is(values));
       end
-      args = {'write_values', name_arg(device, 'the device name'), text_list(attributes, 'the attribute names'), ...
-              list_arg(values, 'the values')};
+      args = {name_arg(device, 'the device name'), text_list(attributes, 'the attribute names'), list_arg(values, 'the values')};
     else
-      args = {'write_value', name_arg(device, 'the device name'), name_arg(attributes, 'the attribute name'), values};
+      args = {name_arg(device, 'the device name'), name_arg(attributes, 'the attribute name'), values};
     end
   end
   try
     if iscell(device)
-      varargout{1} = velmora_engine(args{:});
+      varargout{1} = velmora_engine('write', args{:});
     else
-      velmora_engine(args{:});
+      velmora_engine('write', args{:});
     end
   catch err
     raise(err);

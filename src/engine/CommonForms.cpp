@@ -11,6 +11,8 @@ constexpr int kReadDevices = 202;
 constexpr int kWriteValue = 203;
 constexpr int kWriteValues = 204;
 constexpr int kRunCommand = 205;
+constexpr int kWriteDevices = 216;
+constexpr int kCommandDevices = 217;
 
 const mxChar* chars(const mxArray* a) { return static_cast<const mxChar*>(mxGetData(a)); }
 
@@ -77,12 +79,87 @@ bool as_is(const mxArray* a) {
 
 bool is_value_list(const mxArray* a) { return is_list(a, as_is); }
 
-// Input `pos` of `call` as the tags take a list: a 1-by-n cell, made from a column, an empty cell or
-// a text (a pattern) when it is not one. False when it could not be made.
-bool as_row(int pos, CommonForms::Call& call) {
+// What an input of a form is, and how the tag takes it.
+enum class In {
+  kNone,     // no input here
+  kDevice,   // a name without '*'
+  kDevices,  // a list of names, or one name with '*' (a pattern): made a 1-by-n cell
+  kName,     // a name
+  kNames,    // a list of names: made a 1-by-n cell
+  kTimesOr,  // 'datenum' or 'posix', or no input
+  kValue,    // a value passed on as it is
+  kValueOr,  // the same, or no input
+  kValues,   // a list of values: made a 1-by-n cell
+  kEach,     // the word 'each'
+  kOne,      // a list of one value, which one device takes as its own: its element
+};
+
+// A form: the call it is one of, its inputs after the call's name, the most outputs it gives, its tag.
+struct Form {
+  int call;
+  In in[4];
+  int outputs;
+  int tag;
+};
+
+// The first form whose inputs the arguments take is the call's.
+constexpr Form kForms[] = {
+    {CommonForms::kRead, {In::kDevice, In::kName, In::kTimesOr}, 4, kReadValue},
+    {CommonForms::kRead, {In::kDevice, In::kNames, In::kTimesOr}, 1, kReadItems},
+    {CommonForms::kRead, {In::kDevices, In::kName, In::kTimesOr}, 1, kReadDevices},
+    {CommonForms::kRead, {In::kDevices, In::kNames, In::kTimesOr}, 1, kReadDevices},
+    {CommonForms::kWrite, {In::kDevice, In::kName, In::kValue}, 0, kWriteValue},
+    {CommonForms::kWrite, {In::kDevice, In::kNames, In::kValues}, 0, kWriteValues},
+    {CommonForms::kWrite, {In::kDevice, In::kName, In::kEach, In::kOne}, 0, kWriteValue},
+    {CommonForms::kWrite, {In::kDevices, In::kName, In::kValue}, 1, kWriteDevices},
+    {CommonForms::kWrite, {In::kDevices, In::kName, In::kEach, In::kValues}, 1, kWriteDevices},
+    {CommonForms::kCommand, {In::kDevice, In::kName, In::kValueOr}, 1, kRunCommand},
+    {CommonForms::kCommand, {In::kDevice, In::kName, In::kEach, In::kOne}, 1, kRunCommand},
+    {CommonForms::kCommand, {In::kDevices, In::kName, In::kValueOr}, 1, kCommandDevices},
+    {CommonForms::kCommand, {In::kDevices, In::kName, In::kEach, In::kValues}, 1, kCommandDevices},
+};
+
+bool is_one(const mxArray* a) {
+  return is_value_list(a) && mxGetNumberOfElements(a) == 1 && mxGetCell(a, 0) != nullptr;
+}
+
+// Whether input `a` (null for none) is what `in` says.
+bool takes(In in, const mxArray* a) {
+  if (a == nullptr) return in == In::kNone || in == In::kTimesOr || in == In::kValueOr;
+  switch (in) {
+    case In::kNone: return false;
+    case In::kDevice: return is_device(a);
+    case In::kDevices: return is_name_list(a) || (is_name(a) && has_star(a));
+    case In::kName: return is_name(a);
+    case In::kNames: return is_name_list(a);
+    case In::kTimesOr: return is_word(a, "datenum") || is_word(a, "posix");
+    case In::kValue:
+    case In::kValueOr: return as_is(a);
+    case In::kValues: return is_value_list(a);
+    case In::kEach: return is_word(a, "each");
+    case In::kOne: return is_one(a);
+  }
+  return false;
+}
+
+bool takes(const Form& form, int nlhs, int nrhs, const mxArray** prhs) {
+  if (nlhs > form.outputs || nrhs < 2 || nrhs > 5) return false;
+  for (int pos = 1; pos <= 4; ++pos)
+    if (!takes(form.in[pos - 1], pos < nrhs ? prhs[pos] : nullptr)) return false;
+  return true;
+}
+
+// Input `pos` of `call` as its form takes it: a list as a 1-by-n cell (made from a column, an empty
+// cell or a pattern's text when it is not one), a list of one as its element. False when it could not
+// be made.
+bool as_taken(In in, int pos, CommonForms::Call& call) {
   const mxArray* given = call.own[pos];
   const bool cell = mxIsCell(given);
-  if (cell && mxGetM(given) == 1) return true;
+  if (in == In::kOne) {
+    call.own[pos] = mxGetCell(given, 0);
+    return true;
+  }
+  if ((in != In::kDevices && in != In::kNames && in != In::kValues) || (cell && mxGetM(given) == 1)) return true;
   const size_t n = cell ? mxGetNumberOfElements(given) : 1;
   ArrayPtr row(mxCreateCellMatrix(1, static_cast<mwSize>(n)));
   if (!row) return false;
@@ -97,51 +174,28 @@ bool as_row(int pos, CommonForms::Call& call) {
   return true;
 }
 
-int read_tag(int nlhs, int nrhs, const mxArray** prhs) {
-  if (nrhs < 3 || nrhs > 4) return 0;
-  if (nrhs == 4 && !is_word(prhs[3], "datenum") && !is_word(prhs[3], "posix")) return 0;
-  const bool one_name = is_name(prhs[2]);
-  if (!one_name && !is_name_list(prhs[2])) return 0;
-  if (is_device(prhs[1])) {
-    if (one_name) return nlhs <= 4 ? kReadValue : 0;
-    return nlhs <= 1 ? kReadItems : 0;
-  }
-  return nlhs <= 1 && (is_name(prhs[1]) || is_name_list(prhs[1])) ? kReadDevices : 0;
-}
-
-int write_tag(int nlhs, int nrhs, const mxArray** prhs) {
-  // Many devices answer with their failures, which a function without an output raises itself.
-  if (nrhs != 4 || nlhs > 0 || !is_device(prhs[1])) return 0;
-  if (is_name(prhs[2])) return as_is(prhs[3]) ? kWriteValue : 0;
-  return is_name_list(prhs[2]) && is_value_list(prhs[3]) ? kWriteValues : 0;
-}
-
-int command_tag(int nlhs, int nrhs, const mxArray** prhs) {
-  if (nrhs < 3 || nrhs > 4 || nlhs > 1 || !is_device(prhs[1]) || !is_name(prhs[2])) return 0;
-  return nrhs == 3 || as_is(prhs[3]) ? kRunCommand : 0;
-}
-
 }  // namespace
 
 void CommonForms::decide(int tag, int nlhs, int nrhs, const mxArray** prhs, Call& out) {
   out.inputs = prhs;
-  switch (tag) {
-    case kRead: out.tag = read_tag(nlhs, nrhs, prhs); break;
-    case kWrite: out.tag = write_tag(nlhs, nrhs, prhs); break;
-    case kCommand: out.tag = command_tag(nlhs, nrhs, prhs); break;
-    default:
-      out.taken = true;
-      out.tag = tag;
-      return;
+  out.nrhs = nrhs;
+  if (tag != kRead && tag != kWrite && tag != kCommand) {
+    out.taken = true;
+    out.tag = tag;
+    return;
   }
-  if (out.tag == 0) return;
-  // The lists, as 1-by-n cells: in a copy of the inputs, from 1 to 4.
+  const Form* form = std::find_if(std::begin(kForms), std::end(kForms),
+                                  [&](const Form& f) { return f.call == tag && takes(f, nlhs, nrhs, prhs); });
+  if (form == std::end(kForms)) return;
+  out.tag = form->tag;
+  // The inputs as the tag takes them, in a copy of them; 'each' with one device is not the tag's.
   std::copy(prhs, prhs + nrhs, out.own);
   out.inputs = out.own;
   bool made = true;
-  // Tag 202 takes one attribute as a text.
-  if (out.tag == kReadDevices) made = as_row(1, out) && (!mxIsCell(prhs[2]) || as_row(2, out));
-  if (out.tag == kReadItems) made = as_row(2, out);
-  if (out.tag == kWriteValues) made = as_row(2, out) && as_row(3, out);
+  for (int pos = 1; pos < nrhs && made; ++pos) made = as_taken(form->in[pos - 1], pos, out);
+  if (form->in[2] == In::kEach && form->in[3] == In::kOne) {
+    out.own[3] = out.own[4];
+    out.nrhs = 4;
+  }
   out.taken = made;
 }

@@ -126,7 +126,7 @@ Outcome run_call(int tag, int nlhs, mxArray** plhs, int nrhs, const mxArray** pr
   const Call call = call_of(form.tag);
   std::optional<DatabaseClient::DeviceDatabases> databases;
   if (waits_for_client(call)) databases.emplace();
-  const int status = MexFile::run(call.tag, call.raises, nlhs, plhs, nrhs, form.inputs);
+  const int status = MexFile::run(call.tag, call.raises, nlhs, plhs, form.nrhs, form.inputs);
   if (status != kError || !call.raises) return Outcome::kDone;
   make_failure(call);
   return Outcome::kFailed;
