@@ -46,17 +46,19 @@ function varargout = velmora_write(device, attributes, values, varargin)
   %
   %
   %   See also VELMORA_READ, VELMORA_ATTRIBUTE_CONFIG, VELMORA_LAST_ERROR.
-  if nargin >= 3 && nargout < 2
-    % The common forms in one engine call, which takes them or says the arguments are of another form.
-    % One device gives nothing; several (a list, or a pattern) give their entries, and without an
-    % output raise the first failure.
+  % The common forms in one engine call, which takes them or says the arguments are of another form:
+  % one device's write gives nothing; several devices' (a list, or a pattern) give their entries,
+  % and asked for none, the function's own path raises the first failure.
+  if nargin == 3 && nargout == 0
     try
-      if nargin == 3 && nargout == 0 && ischar(device) && ~any(device == '*')
-        velmora_engine('write', device, attributes, values);
-        return;
-      end
+      velmora_engine('write', device, attributes, values);
+      return;
+    catch err
+      if ~strcmp(err.identifier, 'velmora:other_form'), raise(err); end
+    end
+  elseif nargin >= 3 && nargout == 1
+    try
       varargout{1} = velmora_engine('write', device, attributes, values, varargin{:});
-      if nargout == 0, raise_first(varargout{1}); end
       return;
     catch err
       if ~strcmp(err.identifier, 'velmora:other_form'), raise(err); end

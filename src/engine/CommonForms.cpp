@@ -94,12 +94,15 @@ enum class In {
   kOne,      // a list of one value, which one device takes as its own: its element
 };
 
-// A form: the call it is one of, its inputs after the call's name, the most outputs it gives, its tag.
+// A form: the call it is one of, its inputs after the call's name, the most outputs it gives, its tag,
+// and the fewest outputs it is asked for: a call on several devices answers with its entries, and
+// asked for none, its function raises the first failure itself (its own path).
 struct Form {
   int call;
   In in[4];
   int outputs;
   int tag;
+  int least = 0;
 };
 
 // The first form whose inputs the arguments take is the call's.
@@ -111,8 +114,8 @@ constexpr Form kForms[] = {
     {CommonForms::kWrite, {In::kDevice, In::kName, In::kValue}, 0, kWriteValue},
     {CommonForms::kWrite, {In::kDevice, In::kNames, In::kValues}, 0, kWriteValues},
     {CommonForms::kWrite, {In::kDevice, In::kName, In::kEach, In::kOne}, 0, kWriteValue},
-    {CommonForms::kWrite, {In::kDevices, In::kName, In::kValue}, 1, kWriteDevices},
-    {CommonForms::kWrite, {In::kDevices, In::kName, In::kEach, In::kValues}, 1, kWriteDevices},
+    {CommonForms::kWrite, {In::kDevices, In::kName, In::kValue}, 1, kWriteDevices, 1},
+    {CommonForms::kWrite, {In::kDevices, In::kName, In::kEach, In::kValues}, 1, kWriteDevices, 1},
     {CommonForms::kCommand, {In::kDevice, In::kName, In::kValueOr}, 1, kRunCommand},
     {CommonForms::kCommand, {In::kDevice, In::kName, In::kEach, In::kOne}, 1, kRunCommand},
     {CommonForms::kCommand, {In::kDevices, In::kName, In::kValueOr}, 1, kCommandDevices},
@@ -143,7 +146,7 @@ bool takes(In in, const mxArray* a) {
 }
 
 bool takes(const Form& form, int nlhs, int nrhs, const mxArray** prhs) {
-  if (nlhs > form.outputs || nrhs < 2 || nrhs > 5) return false;
+  if (nlhs > form.outputs || nlhs < form.least || nrhs < 2 || nrhs > 5) return false;
   for (int pos = 1; pos <= 4; ++pos)
     if (!takes(form.in[pos - 1], pos < nrhs ? prhs[pos] : nullptr)) return false;
   return true;
