@@ -61,6 +61,7 @@ bool is_name_list(const mxArray* a) { return is_list(a, is_listed_text); }
 bool as_is(const mxArray* a) {
   if (a == nullptr) return true;
   if (mxIsCell(a)) {
+    if (platform::known_texts(a)) return true;
     const size_t n = mxGetNumberOfElements(a);
     for (size_t i = 0; i < n; ++i)
       if (!as_is(mxGetCell(a, static_cast<mwIndex>(i)))) return false;

@@ -158,6 +158,15 @@ bool alone() {
   return seen.second == 0;
 }
 
+bool known_texts(const mxArray* cells) {
+#if defined(VELMORA_HOST_OCTAVE)
+  return velmora_octave_is_texts(cells) != 0;
+#else
+  (void)cells;
+  return false;
+#endif
+}
+
 bool interrupted() {
 #if defined(VELMORA_HOST_OCTAVE)
   return velmora_octave_interrupted() != 0;

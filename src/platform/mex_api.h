@@ -35,6 +35,11 @@ void destroy(mxArray* array);
 // both use the one Tango client library, which only the last of them may end.
 bool alone();
 
+// Whether `cells`, a cell array, is known to hold char arrays only, answered without fetching an
+// element: Octave converts a whole cell to arrays of its own at the first element fetched, which for
+// ten thousand texts costs more than reading them. False when that is not known (then ask each).
+bool known_texts(const mxArray* cells);
+
 // Whether the user has asked to interrupt (Ctrl-C) what runs now: a call that waits ends its wait.
 bool interrupted();
 
