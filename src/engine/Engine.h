@@ -22,7 +22,7 @@
   X(202, read_devices, kNothing, kLibrary)                             \
   X(216, write_devices, kNothing, kLibrary)                            \
   X(217, command_devices, kNothing, kLibrary)                          \
-  /* pipes and encoded images: EnginePipes.cpp */                      \
+  /* pipes and encoded images: EngineValues.cpp */                     \
   X(206, read_pipe, kPipe, kLibrary)                                   \
   X(207, write_pipe, kPipe, kLibrary)                                  \
   X(208, decode_image, kNothing, kLibrary)                             \

@@ -1,8 +1,11 @@
-// The engine's own tags, for the named functions: a value read (200), several attributes of a device
-// (201) or one attribute of several devices (202) read item by item, a value written (203) or several
-// (204), a command run (205). Values are converted from what MATLAB code passes (a double for an
-// integer type that holds it, a label for an enumeration...), results shaped as the functions give
-// them, and a failure is raised by the dispatcher as an identified error.
+// The engine's own tags of values, for the named functions: a value read (200), several attributes
+// of a device read item by item (201), a value written (203) or several (204), a command run (205),
+// a pipe read (206) or written (207), an encoded image decoded (208), the polled histories of an
+// attribute (209) and of a command (210); and the calls on many devices (Fanout.h): attributes of
+// each device read (202), an attribute of each written (216), a command run on each (217). Values are
+// converted from what MATLAB code passes (a double for an integer type that holds it, a label for an
+// enumeration...), results shaped as the functions give them, and a failure is raised by the
+// engine's entry (EngineFile.cpp) as an identified error.
 #include <algorithm>
 #include <iterator>
 #include <memory>
