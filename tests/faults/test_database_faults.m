@@ -29,10 +29,12 @@ function test_database_faults()
     @() velmora_delete_property(dev, 'velmora_faults_a')
     @() velmora_delete_properties(dev, {'velmora_faults_a'})
   };
-  % How the server is made silent, the reason its silence gives, and how it is brought back.
+  % How the server is made silent, the reasons its silence gives, and how it is brought back. A
+  % killed server refuses a new connection, or breaks the one a call was waiting on when the kill
+  % came while it was kept open: either says the server is gone.
   faults = {
-    'stop', 'velmora:TRANSIENT_CallTimedout', 'cont'
-    'kill', 'velmora:TRANSIENT_ConnectFailed', 'restart'
+    'stop', '^velmora:TRANSIENT_CallTimedout$', 'cont'
+    'kill', '^velmora:(TRANSIENT_ConnectFailed|COMM_FAILURE_\w+)$', 'restart'
   };
   for f = 1:rows(faults)
     [action, expected, back_action] = faults{f, :};
@@ -46,7 +48,7 @@ function test_database_faults()
       slowest = max(slowest, elapsed);
       check(sprintf('database server (%s): %s fails with %s within %.1f s (%.2f s: %s)', action, ...
                     func2str(calls{k}), expected, bound, elapsed, message), ...
-            strcmp(id, expected) && elapsed < bound);
+            ~isempty(regexp(id, expected, 'once')) && elapsed < bound);
     end
     fprintf('  database server (%s): the slowest of %d calls ended after %.2f s\n', action, rows(calls), slowest);
     % The time-out stays the client's own to set while the database answers nothing.
